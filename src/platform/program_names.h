@@ -1,0 +1,28 @@
+#pragma once
+// Names of the helper programs, their kill lists and the module archives on this platform.
+// Relative paths are relative to the module folder.
+
+namespace platform::program_names {
+
+// Helper programs.
+inline constexpr wchar_t kOpenVpn[] = L"ovpn";
+inline constexpr wchar_t kTunnel[] = L"obscure/tunnel";
+inline constexpr wchar_t kSocksClient[] = L"obscure/socket5";
+inline constexpr wchar_t kHttpProxy[] = L"proxy/privoxy";
+inline constexpr wchar_t kPacTemplate[] = L"proxy/proxy.pac";
+
+// Executable names ended before every start and at every stop (comma lists).
+inline constexpr char kOpenVpnModeKillList[] = "ovpn,tunnel,tunnel";
+inline constexpr char kTunnelModeKillList[] = "tunnel,socket5,privoxy";
+inline constexpr char kStaleClientKillList[] = "marl";
+
+// Module archives under "<web server>/client/" and the programs ended before each download.
+inline constexpr wchar_t kObscureArchive[] = L"obscure-linux-x86_64.zip";
+inline constexpr char kObscureStopList[] = "socket5,tunnel";
+inline constexpr wchar_t kPrivoxyArchive[] = L"privoxy-linux-x86_64.zip";
+inline constexpr char kPrivoxyStopList[] = "privoxy";
+inline constexpr wchar_t kOpenVpnArchive[] = L"openvpn-linux-x86_64.zip";
+inline constexpr char kOpenVpnStopList[] = "ovpn";
+inline constexpr wchar_t kToolsArchive[] = L"tools-linux-x86_64.zip";
+
+}  // namespace platform::program_names
