@@ -1,18 +1,23 @@
-# tervane_library(<folder> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
-# One static library per folder of src/, named tervane_<folder>.
+# tervane_library(<folder> [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [EXTRA_SOURCES ...])
+# One static library per folder of src/, named tervane_<folder>, built from every .cpp of the
+# folder and of its linux/ sub-folder.
 function(tervane_library folder)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PUBLIC_LIBS;PRIVATE_LIBS;EXTRA_SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/linux/*.cpp)
   set(target tervane_${folder})
-  add_library(${target} STATIC ${ARG_SOURCES})
+  add_library(${target} STATIC ${sources} ${ARG_EXTRA_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE tervane_warnings ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# tervane_test(<name> SOURCES ... LIBS ... [PROPERTIES ...])
-# A GoogleTest binary whose cases CTest discovers when the tests run.
+# tervane_test(<name> [LIBS ...] [PROPERTIES ...] [SOURCES ...])
+# A GoogleTest binary built from every *_test.cpp of the current folder (plus SOURCES), whose
+# cases CTest discovers when the tests run.
 function(tervane_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  add_executable(${name} ${sources} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE tervane_warnings ${ARG_LIBS} GTest::gtest GTest::gtest_main)
