@@ -1,0 +1,20 @@
+#include "webapi/shared_server_list.h"
+
+bool SameAddress(const WebServerEntry& a, const WebServerEntry& b) {
+    return a.server == b.server && a.useSSL == b.useSSL && a.http_port == b.http_port &&
+           a.https_port == b.https_port && a.context == b.context;
+}
+
+bool SameAddress(const DomainEntry& a, const DomainEntry& b) {
+    return a.url == b.url;
+}
+
+SharedServerList<WebServerEntry>& CurrentWebServers() {
+    static SharedServerList<WebServerEntry> list;
+    return list;
+}
+
+SharedServerList<DomainEntry>& CurrentDomains() {
+    static SharedServerList<DomainEntry> list;
+    return list;
+}
