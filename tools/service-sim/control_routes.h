@@ -1,0 +1,22 @@
+#pragma once
+// The control interface of the simulator under "/_sim/":
+//   POST /_sim/inject    operation, listener (empty: all), status, result, delay (ms), body,
+//                        close (1): changes the answers of one operation
+//   GET  /_sim/requests  every request received, as XML
+//   POST /_sim/reset     forgets injections and requests
+//   POST /_sim/shutdown  ends the simulator
+
+#include <functional>
+
+#include "sim_state.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace sim {
+
+void AddControlRoutes(httplib::Server& server, SimState& state,
+                      const std::function<void()>& requestShutdown);
+
+}  // namespace sim
