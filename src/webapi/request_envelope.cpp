@@ -152,8 +152,9 @@ bool SendProfileRequest(SharedServerList<DomainEntry>& domains, ApiResponse& res
 
 bool SendUpgradeRequest(const std::wstring& baseUrl, ApiResponse& response) {
     Attempt attempt = Perform(baseUrl, kUpgradeCall);
-    response.status = attempt.status;
+    const bool answered = attempt.status == 200;
+    response.status = answered ? 200 : 0;
     response.elapsed = attempt.elapsed;
-    response.body = attempt.status == 200 ? std::move(attempt.body) : std::wstring();
-    return attempt.status == 200;
+    response.body = answered ? std::move(attempt.body) : std::wstring();
+    return answered;
 }

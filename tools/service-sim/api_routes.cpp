@@ -64,7 +64,7 @@ void DropConnection(httplib::Response& res) {
 
 void AnswerApi(const httplib::Request& req, httplib::Response& res, const std::string& listener,
                const SimConfig& config, SimState& state) {
-    state.Log({listener, req.method, req.path, req.body});
+    state.Log({listener, req.method, req.path, req.body, req.get_header_value("User-Agent")});
     const std::string operation = req.matches[1];
     const Injection injection = state.FindInjection(operation, listener).value_or(Injection{});
     if (injection.delayMs > 0) {
@@ -95,7 +95,7 @@ void AnswerApi(const httplib::Request& req, httplib::Response& res, const std::s
 // Files of the download folder by their plain name; the server honours Range requests.
 void AnswerDownload(const httplib::Request& req, httplib::Response& res,
                     const std::string& listener, const SimConfig& config, SimState& state) {
-    state.Log({listener, req.method, req.path, req.body});
+    state.Log({listener, req.method, req.path, req.body, req.get_header_value("User-Agent")});
     const std::string name = req.matches[1];
     const std::string folder = config.DownloadFolder();
     std::ifstream file(std::filesystem::path(folder) / name, std::ios::binary);

@@ -38,6 +38,7 @@ std::string RequestsAsXml(const std::vector<LoggedRequest>& requests) {
         element->SetAttribute("method", logged.method.c_str());
         element->SetAttribute("path", logged.path.c_str());
         element->SetAttribute("body", logged.body.c_str());
+        element->SetAttribute("agent", logged.agent.c_str());
         root->InsertEndChild(element);
     }
     tinyxml2::XMLPrinter printer(nullptr, true);

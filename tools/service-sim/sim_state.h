@@ -26,6 +26,7 @@ struct LoggedRequest {
     std::string method;
     std::string path;
     std::string body;
+    std::string agent;  // User-Agent header
 };
 
 class SimState {
