@@ -63,7 +63,8 @@ TEST(KillProcessesByName, EndsOnlyProgramsUnderTheModuleFolder) {
 
     EXPECT_FALSE(KillProcessesByName("sleepe"));  // whole names only
     EXPECT_TRUE(KillProcessesByName(L"sleeper"));
-    EXPECT_FALSE(KillProcessesByName("sleeper"));  // already gone
+    // Once the ended process is gone there is nothing left to end.
+    EXPECT_TRUE(WaitUntil([] { return !KillProcessesByName("sleeper"); }));
     // The same name outside the module folder survived all of that.
     SetProcessPaths(elsewhere.WideFolder(), elsewhere.WideFolder());
     EXPECT_TRUE(KillProcessesByName("sleeper"));
