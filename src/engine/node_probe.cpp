@@ -1,0 +1,66 @@
+#include "engine/node_probe.h"
+
+#include <string_view>
+
+#include "app/strings.h"
+#include "platform/net_probe.h"
+
+namespace {
+
+constexpr size_t kEchoPayloadBytes = 64;
+constexpr char kEchoPayloadByte = static_cast<char>(0xAA);
+
+IcmpContext processContext;
+
+const std::wstring& ProbeHostOf(const ProbedNode& node) {
+    return node.pingHost.empty() ? node.ip : node.pingHost;
+}
+
+}  // namespace
+
+void InitIcmp() {
+    processContext.socketKind = platform::DetectIcmpSocket();
+}
+
+const IcmpContext& ProcessIcmpContext() {
+    return processContext;
+}
+
+int32_t TcpConnectProbe(const std::wstring& host, uint16_t port) {
+    uint32_t address = 0;
+    if (!platform::ParseIPv4(WideToOem(host), address)) {
+        return -1;
+    }
+    return platform::TcpConnectTime(address, port, kProbeTimeoutMs);
+}
+
+bool IcmpEchoProbe(const IcmpContext& context, ProbedNode& node, NodeDelayReceiver* receiver) {
+    if (!context.IsComplete()) {
+        return false;
+    }
+    uint32_t address = 0;
+    if (!platform::ResolveIPv4(WideToOem(ProbeHostOf(node)), address)) {
+        return false;
+    }
+    static const std::string payload(kEchoPayloadBytes, kEchoPayloadByte);
+    int32_t roundTrip = platform::IcmpEcho(context.socketKind, address, payload, kProbeTimeoutMs);
+    if (roundTrip >= 0) {
+        node.delay = roundTrip;
+    }
+    if (receiver != nullptr) {
+        receiver->OnNodeDelay(node.ip, &node);
+    }
+    return true;
+}
+
+void ProbeNode(const IcmpContext& context, ProbedNode& node, NodeDelayReceiver* receiver) {
+    if (node.pingPort <= 0) {
+        IcmpEchoProbe(context, node, receiver);
+        return;
+    }
+    const std::wstring& host = ProbeHostOf(node);
+    node.delay = TcpConnectProbe(host, static_cast<uint16_t>(node.pingPort));
+    if (receiver != nullptr) {
+        receiver->OnNodeDelay(host, &node);
+    }
+}

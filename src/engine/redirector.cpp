@@ -1,0 +1,155 @@
+#include "engine/redirector.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+
+#include "app/strings.h"
+#include "engine/command_line.h"
+#include "platform/child_process.h"
+#include "platform/thread.h"
+
+namespace {
+
+constexpr size_t kChunkBytes = 255;
+constexpr uint32_t kReaderStopWaitMs = 5000;
+
+// Bytes at the end of `data` that begin a UTF-8 sequence the chunk does not finish; they are
+// held back for the next chunk so that no character is torn in two.
+size_t IncompleteUtf8Tail(const char* data, size_t size) {
+    for (size_t back = 1; back <= 3 && back <= size; ++back) {
+        auto byte = static_cast<unsigned char>(data[size - back]);
+        if ((byte & 0xC0) == 0x80) {
+            continue;  // continuation byte: look further back for the lead
+        }
+        size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+struct CRedirector::Session {
+    platform::ChildConsole console;
+    platform::Thread reader;
+    // Set once the redirector has let go of this session: the reader makes no more calls.
+    std::atomic<bool> released{false};
+};
+
+namespace {
+// The session whose reader runs on this thread, so that Close never waits for itself.
+thread_local const void* readerSessionOfThisThread = nullptr;
+}  // namespace
+
+CRedirector::~CRedirector() {
+    Close();
+}
+
+void CRedirector::OnOutput(const std::wstring& text) {
+    if (outputCallback) {
+        outputCallback(this, text);
+    }
+}
+
+void CRedirector::OnError(const std::wstring& text) {
+    if (errorCallback) {
+        errorCallback(this, text);
+    }
+}
+
+void CRedirector::Close() {
+    std::shared_ptr<Session> session;
+    {
+        std::lock_guard lock(mutex_);
+        session = std::move(session_);
+    }
+    if (!session) {
+        return;
+    }
+    session->released = true;
+    if (readerSessionOfThisThread == session.get()) {
+        return;  // the reader ends after the callback that called us returns
+    }
+    session->console.Wake();
+    if (!session->reader.Wait(kReaderStopWaitMs)) {
+        // Stuck in an owner's callback; threads cannot be ended from outside here, but once
+        // the callback returns the reader stops without touching this redirector again.
+        OnError(L"The redir thread is dead\r\n");
+    }
+}
+
+bool CRedirector::Open(const std::wstring& commandLine) {
+    Close();
+    auto session = std::make_shared<Session>();
+    int error = session->console.Start(SplitCommandLine(commandLine));
+    if (error == 0) {
+        std::lock_guard lock(mutex_);
+        session_ = session;
+        // Under the lock, so that Close never sees a session without its reader.
+        session->reader = platform::Thread::Start([this, session] { ReadUntilEnd(session); });
+        if (session->reader.IsValid()) {
+            return true;
+        }
+        session_.reset();
+        error = EAGAIN;
+    }
+    OnError(FormatText(L"Redirect console error: %x\r\n", static_cast<unsigned>(error)));
+    errno = error;
+    return false;
+}
+
+bool CRedirector::Write(const std::wstring& text) {
+    std::shared_ptr<Session> session;
+    {
+        std::lock_guard lock(mutex_);
+        session = session_;
+    }
+    return session && session->console.Write(WideToOem(text));
+}
+
+void CRedirector::ReadUntilEnd(const std::shared_ptr<Session>& session) {
+    readerSessionOfThisThread = session.get();
+    char buffer[kChunkBytes];
+    size_t held = 0;  // start of a character that the previous chunk did not finish
+    while (!session->released) {
+        size_t got = 0;
+        auto status = session->console.Read(buffer + held, kChunkBytes - held, got);
+        if (status == platform::ChildConsole::ReadStatus::kData) {
+            size_t size = held + got;
+            held = IncompleteUtf8Tail(buffer, size);
+            if (held == size) {
+                continue;
+            }
+            std::wstring text;
+            AnsiToWide(std::string_view(buffer, size - held), text, 512);
+            std::copy(buffer + size - held, buffer + size, buffer);
+            OnOutput(text);
+        } else if (status == platform::ChildConsole::ReadStatus::kEnded) {
+            if (held > 0) {
+                OnOutput(AnsiToWide(std::string_view(buffer, held)));
+            }
+            if (endedCallback) {
+                endedCallback(this, L"Child process ended");
+            }
+            break;
+        } else if (status == platform::ChildConsole::ReadStatus::kFailed) {
+            OnError(L"Read stdout pipe error\r\n");
+            break;
+        } else {
+            break;  // woken by Close
+        }
+    }
+    if (!session->released) {
+        Release(session);
+    }
+    readerSessionOfThisThread = nullptr;
+}
+
+void CRedirector::Release(const std::shared_ptr<Session>& session) {
+    std::lock_guard lock(mutex_);
+    session->released = true;
+    if (session_ == session) {
+        session_.reset();
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Runs one long-lived helper program on a console of its own and hands what it prints to the
+// owner's callbacks, on a reader thread of the redirector. The redirector never ends its child:
+// helpers are ended by name (KillProcessesByName).
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class CRedirector {
+public:
+    // `source` tells the owner which of its redirectors is calling.
+    using Callback = std::function<void(CRedirector* source, const std::wstring& text)>;
+
+    CRedirector() = default;
+    virtual ~CRedirector();
+    CRedirector(const CRedirector&) = delete;
+    CRedirector& operator=(const CRedirector&) = delete;
+
+    // Output chunks of at most 255 bytes, in the order printed; a line may span two chunks.
+    virtual void OnOutput(const std::wstring& text);
+    // The redirector's own error texts.
+    virtual void OnError(const std::wstring& text);
+    // Stops the reader thread and lets go of the console; the child keeps running. Safe from
+    // any thread, the reader thread (inside a callback) included, and any number of times.
+    virtual void Close();
+
+    // Starts the child and its reader thread; a running redirector is closed first.
+    bool Open(const std::wstring& commandLine);
+    // Sends exactly the text's bytes to the child's input in one write.
+    bool Write(const std::wstring& text);
+
+    // Set by the owner before the first Open and never changed.
+    Callback outputCallback;
+    Callback errorCallback;
+    Callback endedCallback;  // "Child process ended", once, when the child closes its output
+
+private:
+    struct Session;
+    void ReadUntilEnd(const std::shared_ptr<Session>& session);
+    void Release(const std::shared_ptr<Session>& session);
+
+    std::mutex mutex_;
+    std::shared_ptr<Session> session_;
+};
