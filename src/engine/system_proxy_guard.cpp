@@ -7,6 +7,7 @@
 
 #include "app/paths.h"
 #include "app/strings.h"
+#include "engine/pac_file.h"
 #include "platform/system_proxy_settings.h"
 
 namespace {
@@ -48,6 +49,14 @@ bool Contains(const std::vector<std::wstring>& values, const std::wstring& value
 }  // namespace
 
 void NoteOwnedSystemProxy(OwnedProxySetting kind, const std::wstring& value) {
+    // Applying again (the repair command) notes nothing new.
+    OwnedValues owned;
+    ReadNote(owned);
+    if (Contains(
+            kind == OwnedProxySetting::kAutoConfigUrl ? owned.autoConfigUrls : owned.fixedProxies,
+            value)) {
+        return;
+    }
     std::ofstream file(NotePath(), std::ios::app);
     file << (kind == OwnedProxySetting::kAutoConfigUrl ? kAutoConfigTag : kFixedProxyTag)
          << WideToUtf8(value) << '\n';
@@ -70,6 +79,7 @@ bool RestoreSystemProxyAfterCrash() {
     } else if (Contains(owned.fixedProxies, platform::QueryProxyServer(L""))) {
         restored = platform::SetFixedProxy(L"", lan, false) > 0;
     }
+    RemovePacFile();
     ForgetOwnedSystemProxy();
     return restored;
 }

@@ -18,8 +18,8 @@ public:
     TcpConnection(const TcpConnection&) = delete;
     TcpConnection& operator=(const TcpConnection&) = delete;
 
-    // Bytes received (above 0); 0 when the peer closed or reset the connection; -1 on an error,
-    // when nothing arrived within timeoutMs, or after Interrupt.
+    // Bytes received (above 0); 0 when the peer closed or reset the connection, or after
+    // Interrupt; -1 on an error or when nothing arrived within timeoutMs.
     int Receive(char* buffer, size_t size, uint32_t timeoutMs);
     // True when every byte was handed to the system within timeoutMs.
     bool SendAll(const char* data, size_t size, uint32_t timeoutMs);

@@ -25,8 +25,10 @@ TEST_F(SystemProxyGuardTest, RestoresDirectAccessLeftPointingAtTheClient) {
         ASSERT_FALSE(platform::QueryAutoConfigUrl(L"").empty() &&
                      platform::QueryProxyServer(L"").empty());
         // The client ends here without setting the proxy back; the next start restores it.
+        ASSERT_TRUE(ApplySystemProxy(engine, true)) << "applied twice, as the repair command does";
         EXPECT_TRUE(RestoreSystemProxyAfterCrash()) << usePac;
         ExpectDirect();
+        EXPECT_FALSE(std::filesystem::exists(ModulePath("proxy.pac")));
         EXPECT_FALSE(RestoreSystemProxyAfterCrash()) << "the note is dropped once restored";
     }
 }
