@@ -1,0 +1,76 @@
+#include "engine/pac_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/paths.h"
+#include "app/strings.h"
+#include "platform/program_names.h"
+
+namespace {
+
+constexpr wchar_t kPacFileName[] = L"proxy.pac";
+
+std::filesystem::path NativePath(const std::wstring& path) {
+    return std::filesystem::path(WideToUtf8(path));
+}
+
+// Browsers and the desktop read the file URL as a URL, so a module folder with spaces or
+// non-ASCII letters must be percent-encoded to stay reachable.
+std::wstring PercentEncodedPath(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : path) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                     c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            encoded.push_back(static_cast<char>(c));
+        } else {
+            encoded += {'%', kHex[c >> 4], kHex[c & 15]};
+        }
+    }
+    return Utf8ToWide(encoded);
+}
+
+}  // namespace
+
+std::wstring FillPacTemplate(std::wstring templateText, const std::wstring& proxy) {
+    return ReplaceAll(std::move(templateText), L"__PROXY__", L"PROXY " + proxy + L";DIRECT;");
+}
+
+std::wstring ReadPacTemplate() {
+    std::ifstream file(NativePath(ModuleFolder() + platform::program_names::kPacTemplate),
+                       std::ios::binary);
+    if (!file) {
+        return {};
+    }
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return AnsiToWide(bytes);
+}
+
+bool WritePacFile(const std::wstring& text) {
+    RemovePacFile();
+    std::ofstream file(NativePath(PacFilePath()), std::ios::binary);
+    std::string bytes = WideToOem(text);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return !file.fail();
+}
+
+void RemovePacFile() {
+    std::error_code ignored;
+    std::filesystem::remove(NativePath(PacFilePath()), ignored);
+}
+
+std::wstring PacFilePath() {
+    return ModuleFolder() + kPacFileName;
+}
+
+std::wstring PacFileUrl() {
+    return L"file://" + PercentEncodedPath(WideToUtf8(PacFilePath()));
+}
+
+std::wstring PacServerUrl(uint16_t port) {
+    return FormatText(L"http://127.0.0.1:%d/%s", static_cast<int>(port), kPacFileName);
+}
