@@ -12,27 +12,7 @@
 #include "app/strings.h"
 #include "engine/pac_file.h"
 #include "engine/pac_server.h"
-#include "platform/tcp_server.h"
-
-namespace {
-
-bool StartOnFreePort(PacServer& server) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        platform::TcpListener probe;
-        if (!probe.Listen(0)) {
-            continue;
-        }
-        uint16_t port = probe.Port();
-        probe.Close();
-        SetPacPort(port);
-        if (server.Start()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
+#include "engine/ports.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -52,7 +32,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     PacServer server;
-    if (!StartOnFreePort(server)) {
+    SetPacPort(FindFreePort(8012));
+    if (!server.Start()) {
         std::cerr << "cannot start the PAC server\n";
         return 1;
     }
