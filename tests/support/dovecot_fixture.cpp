@@ -143,6 +143,8 @@ void DovecotFixture::WriteConfiguration(const std::vector<MailAccount>& accounts
                   "/key.pem\n"
                   "disable_plaintext_auth = no\n"
                   "auth_mechanisms = plain login\n"
+                  // Tests try wrong passwords on purpose; no need to wait out the delay.
+                  "auth_failure_delay = 0\n"
                   "mail_location = maildir:" +
                   root +
                   "/mail/%u/Maildir\n"
