@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,10 @@ struct Transport {
     const wchar_t* protocal;
     bool useSSL;
 };
+
+void PrintTo(const Transport& transport, std::ostream* out) {
+    *out << transport.name;
+}
 
 class MailServerTest : public testing::TestWithParam<Transport> {
 protected:
