@@ -17,8 +17,7 @@ bool UserLogin(const std::wstring& account, const std::wstring& password, ApiRes
                           response);
 }
 
-bool UserRegist(const std::wstring& account, const std::wstring& password,
-                ApiResponse& response) {
+bool UserRegist(const std::wstring& account, const std::wstring& password, ApiResponse& response) {
     return SendApiRequest(
         {"Win/1.0/UserRegist", {{"account", account}, {"password", password, false}}}, response);
 }
@@ -33,11 +32,10 @@ bool GetPassword(const std::wstring& account, ApiResponse& response) {
 
 bool SetPassword(const std::wstring& account, const std::wstring& oldPassword,
                  const std::wstring& newPassword, ApiResponse& response) {
-    return SendApiRequest({"Win/1.0/SetPassword",
-                           {{"account", account},
-                            {"oldpwd", oldPassword, false},
-                            {"newpwd", newPassword, false}}},
-                          response);
+    return SendApiRequest(
+        {"Win/1.0/SetPassword",
+         {{"account", account}, {"oldpwd", oldPassword, false}, {"newpwd", newPassword, false}}},
+        response);
 }
 
 bool GetLocation(ApiResponse& response) {
@@ -46,16 +44,14 @@ bool GetLocation(ApiResponse& response) {
 
 bool GetAuthCode(const std::wstring& phoneNum, ApiResponse& response) {
     return SendApiRequest(
-        {"AOS/1.0/GetAuthCode", {{"phoneNum", phoneNum}, {"service", kAuthCodeService}}},
-        response);
+        {"AOS/1.0/GetAuthCode", {{"phoneNum", phoneNum}, {"service", kAuthCodeService}}}, response);
 }
 
 bool BindPhone(const std::wstring& account, const std::wstring& authCode,
                const std::wstring& phoneNum, ApiResponse& response) {
-    return SendApiRequest(
-        {"AOS/1.0/BindPhone",
-         {{"account", account}, {"authcode", authCode}, {"phoneNum", phoneNum}}},
-        response);
+    return SendApiRequest({"AOS/1.0/BindPhone",
+                           {{"account", account}, {"authcode", authCode}, {"phoneNum", phoneNum}}},
+                          response);
 }
 
 bool ParseResultAnswer(std::string text, ResultAnswer& answer) {

@@ -38,8 +38,7 @@ struct LocationAnswer {
 };
 
 bool UserLogin(const std::wstring& account, const std::wstring& password, ApiResponse& response);
-bool UserRegist(const std::wstring& account, const std::wstring& password,
-                ApiResponse& response);
+bool UserRegist(const std::wstring& account, const std::wstring& password, ApiResponse& response);
 bool SendActive(const std::wstring& account, ApiResponse& response);
 bool GetPassword(const std::wstring& account, ApiResponse& response);
 bool SetPassword(const std::wstring& account, const std::wstring& oldPassword,

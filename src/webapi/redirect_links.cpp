@@ -64,9 +64,9 @@ std::wstring RedirectLink(const std::wstring& baseUrl, RedirectPage page,
                           int randomValue) {
     return baseUrl + L"/Win/1.0/Redirect?GoTo=" + PageName(page) + L"&domain=" + kProductName +
            L"&platform=" + IntToText(kPlatformWindows) + L"&version=" + VersionText() +
-           L"&account=" + Utf8ToWide(EncodeFormValue(account)) +
-           L"&password=" + Utf8ToWide(EncodeFormValue(password)) +
-           L"&rand=" + IntToText(CarriesRandom(page) ? randomValue : 0);
+           L"&account=" + Utf8ToWide(EncodeFormValue(account)) + L"&password=" +
+           Utf8ToWide(EncodeFormValue(password)) + L"&rand=" +
+           IntToText(CarriesRandom(page) ? randomValue : 0);
 }
 
 std::wstring LoginScript(const std::wstring& account, const std::wstring& password) {

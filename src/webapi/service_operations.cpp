@@ -44,8 +44,7 @@ bool MakeConnect(const ConnectionReport& report, ApiResponse& response) {
                           response);
 }
 
-bool FreeConnect(const std::wstring& account, const std::wstring& session,
-                 ApiResponse& response) {
+bool FreeConnect(const std::wstring& account, const std::wstring& session, ApiResponse& response) {
     return SendApiRequest({"Win/1.1/FreeConnect",
                            {{"account", account}, {"session", session, false}},
                            kFreeConnectTimeout},

@@ -46,8 +46,7 @@ bool ServerPing(const std::wstring& remote, const std::vector<std::wstring>& hos
                 ApiResponse& response);
 bool MakeConnect(const ConnectionReport& report, ApiResponse& response);
 // Gives up after 10 s: the disconnect goes on whatever the service says.
-bool FreeConnect(const std::wstring& account, const std::wstring& session,
-                 ApiResponse& response);
+bool FreeConnect(const std::wstring& account, const std::wstring& session, ApiResponse& response);
 bool GetBilling(const ConnectionReport& report, ApiResponse& response);
 
 bool ParseBillingAnswer(std::string text, BillingAnswer& answer);
