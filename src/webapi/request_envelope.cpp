@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kPlatformWindows = 1;
 constexpr double kClientVersion = 2.9;
 // The longest URL a request may have; a longer one is not sent rather than cut.
 constexpr size_t kMaxUrlLength = 1023;
@@ -125,14 +124,23 @@ std::string EncodeFormValue(const std::wstring& value) {
 
 std::wstring BuildRequestUrl(const std::wstring& baseUrl, const ApiCall& call, int randomValue) {
     std::wstring url = baseUrl + L"/" + Utf8ToWide(call.path);
-    url += std::wstring(L"?domain=") + kProductName;
-    url += L"&platform=" + IntToText(kPlatformWindows);
-    url += L"&version=" + VersionText();
-    for (const ApiParameter& parameter : call.parameters) {
-        url +=
-            L"&" + Utf8ToWide(parameter.key) + L"=" + Utf8ToWide(EncodeFormValue(parameter.value));
+    wchar_t separator = L'?';
+    auto append = [&url, &separator](const std::wstring& key, const std::wstring& value) {
+        url += separator + key + L"=" + value;
+        separator = L'&';
+    };
+    if (!call.bare) {
+        append(L"domain", kProductName);
+        append(L"platform", IntToText(kPlatformWindows));
+        append(L"version", VersionText());
     }
-    url += L"&rand=" + IntToText(randomValue);
+    for (const ApiParameter& parameter : call.parameters) {
+        append(Utf8ToWide(parameter.key), Utf8ToWide(EncodeFormValue(parameter.value)));
+    }
+    if (call.bare) {
+        return url;
+    }
+    append(L"rand", IntToText(randomValue));
     return url.size() <= kMaxUrlLength ? url : std::wstring();
 }
 

@@ -12,6 +12,9 @@
 #include "webapi/server_entries.h"
 #include "webapi/shared_server_list.h"
 
+// The platform number the service knows this client by.
+inline constexpr int32_t kPlatformWindows = 1;
+
 struct ApiParameter {
     const char* key;
     std::wstring value;
@@ -26,6 +29,9 @@ struct ApiCall {
     std::vector<ApiParameter> parameters;
     // Seconds for the whole transfer, 0 for none.
     int32_t timeout = 0;
+    // Only the operation's own parameters: no common ones, no rand and no length limit (the
+    // bridge delay query, whose host list grows with the catalogue).
+    bool bare = false;
 };
 
 // "http://server:port" or "https://server:port", then "/context" when there is one.
@@ -39,7 +45,7 @@ std::wstring VersionText();
 std::string EncodeFormValue(const std::wstring& value);
 
 // The full URL of one attempt, or empty when it would be longer than the 1023 characters a
-// request may have.
+// request may have (a bare call has no limit).
 std::wstring BuildRequestUrl(const std::wstring& baseUrl, const ApiCall& call, int randomValue);
 
 // Tries the current web servers in order of delay until one answers 200. Each attempt's time

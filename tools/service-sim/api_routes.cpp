@@ -67,16 +67,7 @@ void AnswerApi(const httplib::Request& req, httplib::Response& res, const std::s
     state.Log({listener, req.method, req.path, req.body, req.get_header_value("User-Agent")});
     const std::string operation = req.matches[1];
     const Injection injection = state.FindInjection(operation, listener).value_or(Injection{});
-    if (injection.delayMs > 0) {
-        state.Sleep(injection.delayMs);
-    }
-    if (injection.close) {
-        DropConnection(res);
-        return;
-    }
-    res.status = injection.status;
-    if (injection.body) {
-        res.set_content(*injection.body, "text/plain");
+    if (AnswerInjected(injection, res, state)) {
         return;
     }
     OperationHandler handler = FindOperation(operation);
@@ -88,7 +79,7 @@ void AnswerApi(const httplib::Request& req, httplib::Response& res, const std::s
     for (const auto& [key, value] : req.params) {
         fields.emplace(key, value);
     }
-    const OperationRequest request{listener, fields, config};
+    const OperationRequest request{listener, fields, config, state.Accounts()};
     res.set_content(EncipheredAnswer(handler, request, injection), "text/plain");
 }
 
@@ -108,6 +99,22 @@ void AnswerDownload(const httplib::Request& req, httplib::Response& res,
 }
 
 }  // namespace
+
+bool AnswerInjected(const Injection& injection, httplib::Response& res, SimState& state) {
+    if (injection.delayMs > 0) {
+        state.Sleep(injection.delayMs);
+    }
+    if (injection.close) {
+        DropConnection(res);
+        return true;
+    }
+    res.status = injection.status;
+    if (injection.body) {
+        res.set_content(*injection.body, "text/plain");
+        return true;
+    }
+    return false;
+}
 
 FormFields ParseForm(const std::string& body) {
     FormFields fields;

@@ -67,6 +67,12 @@ void AddControlRoutes(httplib::Server& server, SimState& state,
         state.Reset();
         res.set_content("ok\n", "text/plain");
     });
+    server.Post("/_sim/activate", [&state](const httplib::Request& req, httplib::Response& res) {
+        const bool known = state.Accounts().Update(
+            req.get_param_value("account"), [](SimAccount& account) { account.activated = true; });
+        res.status = known ? 200 : 404;
+        res.set_content(known ? "ok\n" : "no such account\n", "text/plain");
+    });
     server.Post("/_sim/shutdown",
                 [requestShutdown](const httplib::Request&, httplib::Response& res) {
                     res.set_content("ok\n", "text/plain");

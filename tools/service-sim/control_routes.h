@@ -3,7 +3,8 @@
 //   POST /_sim/inject    operation, listener (empty: all), status, result, delay (ms), body,
 //                        close (1): changes the answers of one operation
 //   GET  /_sim/requests  every request received, as XML
-//   POST /_sim/reset     forgets injections and requests
+//   POST /_sim/reset     forgets injections and requests, restores the configured accounts
+//   POST /_sim/activate  account: activates it, as following the activation mail's link does
 //   POST /_sim/shutdown  ends the simulator
 
 #include <functional>

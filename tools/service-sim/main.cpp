@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     sim::SimState state;
+    state.Accounts().Load(config.Root());
     sim::SimServer server(config, state);
     std::vector<int> ports;
     if (!server.Start(ports, error)) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "sim_accounts.h"
 #include "sim_config.h"
 
 namespace sim {
@@ -18,6 +19,7 @@ struct OperationRequest {
     const std::string& listener;
     const FormFields& fields;
     const SimConfig& config;
+    AccountBook& accounts;
 };
 
 // Fills the answer's root element (attributes and child elements) for one request.
@@ -29,7 +31,16 @@ OperationHandler FindOperation(const std::string& name);
 
 // One per file of operations.
 void AddAccountOperations(OperationTable& table);
+void AddPhoneOperations(OperationTable& table);
+void AddConnectionOperations(OperationTable& table);
 void AddServiceOperations(OperationTable& table);
+
+// A form field, empty when absent.
+std::string Field(const FormFields& fields, const char* key);
+// An attribute's text, empty when absent.
+const char* Text(const tinyxml2::XMLElement& element, const char* name);
+// Deep copies of every child element of the configuration's <name> element into the answer.
+void CopyChildren(const SimConfig& config, const char* name, tinyxml2::XMLElement& root);
 
 // Copies every attribute of `from` onto `to`.
 void CopyAttributes(const tinyxml2::XMLElement& from, tinyxml2::XMLElement& to);

@@ -8,14 +8,7 @@ namespace {
 
 // The children of <profile> become the answer's children, as they stand.
 void GetProfile(const OperationRequest& request, tinyxml2::XMLElement& root) {
-    const auto* profile = request.config.Root().FirstChildElement("profile");
-    if (profile == nullptr) {
-        return;
-    }
-    for (const auto* child = profile->FirstChildElement(); child != nullptr;
-         child = child->NextSiblingElement()) {
-        root.InsertEndChild(child->DeepClone(root.GetDocument()));
-    }
+    CopyChildren(request.config, "profile", root);
 }
 
 // <upgrade result version url force/> becomes the answer's attributes.

@@ -5,6 +5,7 @@
 #include "api_routes.h"
 #include "control_routes.h"
 #include "shutdown.h"
+#include "web_pages.h"
 
 namespace sim {
 
@@ -61,8 +62,10 @@ bool SimServer::Start(std::vector<int>& ports, std::string& error) {
 }
 
 void SimServer::Route(httplib::Server& server, const std::string& name) {
+    AddRedirectRoutes(server, name, config_, state_);
     AddApiRoutes(server, name, config_, state_);
     AddControlRoutes(server, state_, [] { RequestShutdown(); });
+    AddProbeRoute(server, name, state_);
 }
 
 void SimServer::Stop() {

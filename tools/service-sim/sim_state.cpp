@@ -36,6 +36,7 @@ void SimState::Reset() {
     std::lock_guard lock(mutex_);
     injections_.clear();
     requests_.clear();
+    accounts_.Restore();
 }
 
 void SimState::Sleep(int milliseconds) {

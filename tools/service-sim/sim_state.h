@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "sim_accounts.h"
+
 namespace sim {
 
 // A fault or override for one operation on one listener (or on every listener).
@@ -40,8 +42,11 @@ public:
 
     void Log(LoggedRequest request);
     std::vector<LoggedRequest> Requests() const;
-    // Forgets every injection and every logged request.
+    // Forgets every injection and every logged request, and brings the accounts back to their
+    // configured state.
     void Reset();
+
+    AccountBook& Accounts() { return accounts_; }
 
     // Waits the given time, or less when the simulator stops meanwhile.
     void Sleep(int milliseconds);
@@ -53,6 +58,7 @@ private:
     bool stopping_ = false;
     std::map<std::pair<std::string, std::string>, Injection> injections_;
     std::vector<LoggedRequest> requests_;
+    AccountBook accounts_;
 };
 
 }  // namespace sim

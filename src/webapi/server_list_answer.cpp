@@ -1,0 +1,78 @@
+#include "webapi/server_list_answer.h"
+
+#include <utility>
+
+#include "webapi/answer_frame.h"
+
+namespace {
+
+using tinyxml2::XMLElement;
+
+ServerListNode ReadPublicNode(const XMLElement& element, const ServerListGroup& group,
+                              int32_t& nextIndex) {
+    ServerListNode node;
+    node.type = group.type;
+    node.code = group.code;
+    node.index = nextIndex++;
+    ReadText(element, "ip", node.ip);
+    ReadText(element, "name", node.name);
+    ReadText(element, "comment", node.comment);
+    ReadText(element, "code", node.code);
+    ReadInteger(element, "load", node.load);
+    ReadBool(element, "bridgeable", node.bridgeable);
+    ReadInteger(element, "pingPort", node.pingPort);
+    ReadText(element, "pingHost", node.pingHost);
+    return node;
+}
+
+// A private node keeps its remaining time and none of the probe settings: it is never probed.
+ServerListNode ReadPrivateNode(const XMLElement& element, const ServerListGroup& group) {
+    ServerListNode node;
+    node.type = group.type;
+    ReadText(element, "ip", node.ip);
+    ReadText(element, "name", node.name);
+    ReadText(element, "comment", node.comment);
+    ReadText(element, "code", node.code);
+    ReadInteger(element, "expire", node.expire);
+    return node;
+}
+
+void ReadServer(const XMLElement& server, int32_t& nextIndex, ServerListAnswer& catalogue) {
+    ServerListGroup group;
+    ReadText(server, "type", group.type);
+    ReadText(server, "name", group.name);
+    ReadText(server, "code", group.code);
+    const char* type = server.Attribute("type");
+    const bool isPrivate = type != nullptr && std::string(type) == kPrivateGroupType;
+    for (const auto* element = server.FirstChildElement("node"); element != nullptr;
+         element = element->NextSiblingElement("node")) {
+        if (isPrivate) {
+            catalogue.privateNodes.push_back(ReadPrivateNode(*element, group));
+            continue;
+        }
+        ServerListNode node = ReadPublicNode(*element, group, nextIndex);
+        group.nodes[node.ip] = node;
+        catalogue.nodes[node.ip] = std::move(node);
+    }
+    if (!isPrivate) {
+        catalogue.groups.push_back(std::move(group));
+    }
+}
+
+}  // namespace
+
+bool ParseServerList(std::string text, ServerListAnswer& catalogue) {
+    AnswerFrame frame;
+    if (!frame.Parse(std::move(text))) {
+        return false;
+    }
+    int32_t nextIndex = 0;
+    for (const auto* list = frame.Root()->FirstChildElement("list"); list != nullptr;
+         list = list->NextSiblingElement("list")) {
+        for (const auto* server = list->FirstChildElement("server"); server != nullptr;
+             server = server->NextSiblingElement("server")) {
+            ReadServer(*server, nextIndex, catalogue);
+        }
+    }
+    return true;
+}
