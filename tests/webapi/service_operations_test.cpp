@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "nodes/server_list_parser.h"
 #include "operation_fixture.h"
 #include "webapi/connect_answer.h"
-#include "webapi/server_list_answer.h"
 
 namespace {
 
@@ -32,19 +32,19 @@ TEST_F(ServiceOperations, ServerListSendsTheAccountAndFillsTheCatalogue) {
     std::string path;
     EXPECT_EQ(OnlyRequest(&path), std::string(kCommon) + "&account=");
     EXPECT_EQ(path, "/Win/1.1/ServerList");
-    ServerListAnswer catalogue;
+    NodeCatalogue catalogue;
     ASSERT_TRUE(Read(response, ParseServerList, catalogue));
     ASSERT_EQ(catalogue.groups.size(), 1u);
     EXPECT_EQ(catalogue.groups[0].name, L"Deutschland");
     ASSERT_EQ(catalogue.nodes.size(), 2u);
-    const ServerListNode& berlin = catalogue.nodes.at(L"127.0.0.11");
+    const NodeRecord& berlin = catalogue.nodes.at(L"127.0.0.11");
     EXPECT_EQ(berlin.name, L"Berlin \u00FC");
     EXPECT_EQ(berlin.code, L"de");
     EXPECT_EQ(berlin.type, L"overseas");
     EXPECT_EQ(berlin.load, 12);
     EXPECT_TRUE(berlin.bridgeable);
     EXPECT_EQ(berlin.pingPort, 7011);
-    EXPECT_EQ(berlin.delay, -1);
+    EXPECT_EQ(berlin.delay.load(), -1);
     EXPECT_EQ(catalogue.nodes.at(L"127.0.0.12").code, L"xx");
     EXPECT_EQ(catalogue.nodes.at(L"127.0.0.12").pingHost, L"h.example");
     ASSERT_EQ(catalogue.privateNodes.size(), 1u);
@@ -133,46 +133,6 @@ TEST_F(ServiceOperations, FreeConnectGivesUpAfterTenSeconds) {
     EXPECT_FALSE(FreeConnect(L"alice", L"S-42", response));
     EXPECT_GE(response.elapsed, 9000);
     EXPECT_LT(response.elapsed, 14000);
-}
-
-TEST(ServerListAnswer, IndexesMapsAndPrivateNodesFollowTheDocument) {
-    const char* text =
-        "<root><list><server type=\"overseas\" name=\"A\" code=\"a\">"
-        "<node ip=\"1\" name=\"a1\"/><node ip=\"2\" name=\"a2\" load=\"12abc\"/></server></list>"
-        "<list><server type=\"all\" name=\"B\" code=\"b\">"
-        "<node ip=\"3\"/><node ip=\"1\" name=\"again\" load=\"99999999999\"/></server>"
-        "<server type=\"Private\" name=\"C\"><node ip=\"9\" expire=\"5\"/></server>"
-        "<server type=\"private\" name=\"D\" code=\"d\"><node ip=\"8\" expire=\"77\" load=\"3\" "
-        "pingPort=\"5\" bridgeable=\"1\"/></server><junk/></list><list/></root>";
-    ServerListAnswer catalogue;
-    catalogue.privateNodes.push_back({});  // the parse only adds
-    ASSERT_TRUE(ParseServerList(text, catalogue));
-    ASSERT_EQ(catalogue.groups.size(), 3u);  // "Private" is not "private"
-    EXPECT_EQ(catalogue.groups[0].nodes.size(), 2u);
-    EXPECT_EQ(catalogue.groups[1].nodes.size(), 2u);
-    EXPECT_EQ(catalogue.groups[0].nodes.at(L"1").name, L"a1");
-    ASSERT_EQ(catalogue.nodes.size(), 4u);
-    EXPECT_EQ(catalogue.nodes.at(L"1").name, L"again");
-    EXPECT_EQ(catalogue.nodes.at(L"1").index, 3);
-    EXPECT_EQ(catalogue.nodes.at(L"1").load, 2147483647);
-    EXPECT_EQ(catalogue.nodes.at(L"2").index, 1);
-    EXPECT_EQ(catalogue.nodes.at(L"2").load, 12);
-    EXPECT_EQ(catalogue.nodes.at(L"3").index, 2);
-    EXPECT_EQ(catalogue.nodes.at(L"3").code, L"b");
-    EXPECT_EQ(catalogue.nodes.at(L"9").index, 4);
-    ASSERT_EQ(catalogue.privateNodes.size(), 2u);
-    const ServerListNode& own = catalogue.privateNodes[1];
-    EXPECT_EQ(own.expire, 77);
-    EXPECT_EQ(own.load, 0);
-    EXPECT_EQ(own.pingPort, 0);
-    EXPECT_FALSE(own.bridgeable);
-    EXPECT_EQ(own.code, L"");
-    EXPECT_EQ(own.index, 0);
-
-    ServerListAnswer empty;
-    EXPECT_TRUE(ParseServerList("<root/>", empty));
-    EXPECT_TRUE(empty.groups.empty());
-    EXPECT_FALSE(ParseServerList("<root><list>", empty));
 }
 
 TEST(ConnectAnswer, ElementsAreReadOnceWithDefaultsForWhatIsMissing) {

@@ -1,4 +1,4 @@
-#include "webapi/server_list_answer.h"
+#include "nodes/server_list_parser.h"
 
 #include <utility>
 
@@ -8,9 +8,8 @@ namespace {
 
 using tinyxml2::XMLElement;
 
-ServerListNode ReadPublicNode(const XMLElement& element, const ServerListGroup& group,
-                              int32_t& nextIndex) {
-    ServerListNode node;
+NodeRecord ReadPublicNode(const XMLElement& element, const NodeGroup& group, int32_t& nextIndex) {
+    NodeRecord node;
     node.type = group.type;
     node.code = group.code;
     node.index = nextIndex++;
@@ -26,8 +25,8 @@ ServerListNode ReadPublicNode(const XMLElement& element, const ServerListGroup& 
 }
 
 // A private node keeps its remaining time and none of the probe settings: it is never probed.
-ServerListNode ReadPrivateNode(const XMLElement& element, const ServerListGroup& group) {
-    ServerListNode node;
+NodeRecord ReadPrivateNode(const XMLElement& element, const NodeGroup& group) {
+    NodeRecord node;
     node.type = group.type;
     ReadText(element, "ip", node.ip);
     ReadText(element, "name", node.name);
@@ -37,20 +36,19 @@ ServerListNode ReadPrivateNode(const XMLElement& element, const ServerListGroup&
     return node;
 }
 
-void ReadServer(const XMLElement& server, int32_t& nextIndex, ServerListAnswer& catalogue) {
-    ServerListGroup group;
+void ReadServer(const XMLElement& server, int32_t& nextIndex, NodeCatalogue& catalogue) {
+    NodeGroup group;
     ReadText(server, "type", group.type);
     ReadText(server, "name", group.name);
     ReadText(server, "code", group.code);
-    const char* type = server.Attribute("type");
-    const bool isPrivate = type != nullptr && std::string(type) == kPrivateGroupType;
+    const bool isPrivate = group.type == kGroupTypePrivate;
     for (const auto* element = server.FirstChildElement("node"); element != nullptr;
          element = element->NextSiblingElement("node")) {
         if (isPrivate) {
             catalogue.privateNodes.push_back(ReadPrivateNode(*element, group));
             continue;
         }
-        ServerListNode node = ReadPublicNode(*element, group, nextIndex);
+        NodeRecord node = ReadPublicNode(*element, group, nextIndex);
         group.nodes[node.ip] = node;
         catalogue.nodes[node.ip] = std::move(node);
     }
@@ -61,7 +59,7 @@ void ReadServer(const XMLElement& server, int32_t& nextIndex, ServerListAnswer& 
 
 }  // namespace
 
-bool ParseServerList(std::string text, ServerListAnswer& catalogue) {
+bool ParseServerList(std::string text, NodeCatalogue& catalogue) {
     AnswerFrame frame;
     if (!frame.Parse(std::move(text))) {
         return false;
