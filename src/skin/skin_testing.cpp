@@ -121,6 +121,10 @@ void RunOnUiThread(std::function<void()> task, int delayMs) {
     });
 }
 
+void PumpEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 void UseFakeWebBackend() {
     skin::SetWebBackendFactory([](QWidget* parent, std::function<void()> loaded) {
         return std::make_unique<FakeWebBackend>(parent, std::move(loaded));

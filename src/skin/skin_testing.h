@@ -33,6 +33,9 @@ bool GrabWindow(HWND window, const std::wstring& pngPath);
 // Runs task on the UI thread after delayMs (while a modal loop runs, for instance).
 void RunOnUiThread(std::function<void()> task, int delayMs = 0);
 
+// Handles the UI thread's pending events for a moment (UI thread, outside any modal loop).
+void PumpEvents();
+
 // Web views get a recording page instead of the browser engine: every load finishes at once.
 void UseFakeWebBackend();
 // "load <url>" and "run <script>" lines, in order.

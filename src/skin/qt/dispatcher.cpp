@@ -72,7 +72,8 @@ bool RunOnUi(std::function<void()> task) {
         return true;
     }
     auto completion = std::make_shared<Completion>();
-    auto guard = std::make_shared<CompletionGuard>(CompletionGuard{completion});
+    auto guard = std::make_shared<CompletionGuard>();
+    guard->completion = completion;
     PostToUi([guard, task = std::move(task)]() {
         task();
         guard->completion->ran = true;
