@@ -11,6 +11,7 @@
 #include "skin/qt/view_widget.h"
 #include "skin/qt/window_native.h"
 #include "skin/skin_factory.h"
+#include "skin/skin_resources.h"
 #include "skin/skin_text.h"
 
 namespace {
@@ -47,10 +48,13 @@ CSkinDialog::~CSkinDialog() = default;
 CSkinView* CSkinDialog::GetChildById(UINT id) const {
     CSkinView* found = root_ ? root_->GetChildById(id) : nullptr;
     if (found == nullptr) {
-        std::cerr << "skin: " << SkinUI::UnicodeToUTF8(layoutFile_) << " has no view " << id
-                  << '\n';
+        ReportMissing(id);
     }
     return found;
+}
+
+void CSkinDialog::ReportMissing(UINT id) const {
+    std::cerr << "skin: " << SkinUI::UnicodeToUTF8(layoutFile_) << " has no view " << id << '\n';
 }
 
 INT_PTR CSkinDialog::DoModal(HWND owner) {
@@ -69,7 +73,11 @@ INT_PTR CSkinDialog::DoModal(HWND owner) {
     Native().widget = window;
     const SkinUI::Rect rect = root_->GetRect();
     window->setFixedSize(std::max(rect.Width(), 1), std::max(rect.Height(), 1));
-    window->setWindowTitle(QString::fromStdWString(root_->GetText()));
+    std::wstring title = root_->GetAttribute(L"title");
+    if (title.rfind(L"IDS_", 0) == 0) {
+        title = SkinUI::GetString(title);
+    }
+    window->setWindowTitle(QString::fromStdWString(title));
     if (ownerWidget != nullptr) {
         window->setWindowModality(Qt::WindowModal);
     }

@@ -28,9 +28,14 @@ public:
     const std::wstring& GetLayoutFile() const { return layoutFile_; }
     CSkinView* GetRootView() const { return root_.get(); }
     CSkinView* GetChildById(UINT id) const;
+    // The first view with the id that is a T; null (and a line on standard error) if none.
     template <class T>
     T* GetChild(UINT id) const {
-        return dynamic_cast<T*>(GetChildById(id));
+        T* found = FindView<T>(root_.get(), id);
+        if (found == nullptr) {
+            ReportMissing(id);
+        }
+        return found;
     }
 
     // The window menu: a layout view with the attribute menu="window" pops it up.
@@ -43,6 +48,7 @@ public:
     void SyncWidgets();
 
 private:
+    void ReportMissing(UINT id) const;
     void FinishWindow();
 
     std::wstring layoutFile_;

@@ -72,6 +72,10 @@ std::unique_ptr<CSkinView> Build(const tinyxml2::XMLElement& element, const std:
                                  int depth) {
     const std::wstring className = UTF8ToUnicode(element.Name());
     std::unique_ptr<CSkinView> view = CSkinFactory::GetInstance()->Create(className);
+    // A layout may name a stand-in class for a view class that is not registered (yet).
+    if (view == nullptr && element.Attribute("fallback") != nullptr) {
+        view = CSkinFactory::GetInstance()->Create(UTF8ToUnicode(element.Attribute("fallback")));
+    }
     if (view == nullptr) {
         std::cerr << "skin: " << UnicodeToUTF8(file) << " line " << element.GetLineNum()
                   << ": unknown view class " << element.Name() << '\n';

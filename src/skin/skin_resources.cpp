@@ -174,7 +174,8 @@ bool ImageExists(const std::wstring& name) {
 }
 
 Icon LoadIconW(int resourceId, int cx, int cy) {
-    return Icon{L"icon/" + IntToString(resourceId) + L".png", cx, cy};
+    const int size = cx <= 16 ? 16 : (cx <= 32 ? 32 : 64);
+    return Icon{L"icon/" + IntToString(resourceId) + L"-" + IntToString(size) + L".png", cx, cy};
 }
 
 std::wstring GetLayoutPath(const std::wstring& file) {

@@ -91,6 +91,20 @@ CSkinView* CSkinView::GetChildById(UINT id) const {
     return nullptr;
 }
 
+std::vector<CSkinView*> CSkinView::GetChildrenById(UINT id) const {
+    Lock lock(skin::ViewLock());
+    std::vector<CSkinView*> found;
+    for (const auto& child : state_->children) {
+        if (child->state_->id == id) {
+            found.push_back(child.get());
+        }
+        for (CSkinView* below : child->GetChildrenById(id)) {
+            found.push_back(below);
+        }
+    }
+    return found;
+}
+
 std::vector<CSkinView*> CSkinView::GetChildren() const {
     Lock lock(skin::ViewLock());
     std::vector<CSkinView*> result;

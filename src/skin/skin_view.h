@@ -43,6 +43,8 @@ public:
     // Depth-first search below this view; null when no view has the id.
     CSkinView* GetChildById(UINT id) const;
     std::vector<CSkinView*> GetChildren() const;
+    // Every view below this one with the id, in document order.
+    std::vector<CSkinView*> GetChildrenById(UINT id) const;
     CSkinView* AddChild(std::unique_ptr<CSkinView> child);
     // Takes a child out of this view; null when it is not a child.
     std::unique_ptr<CSkinView> ReleaseChild(CSkinView* child);
@@ -117,7 +119,15 @@ private:
     std::unique_ptr<skin::ViewPeer> peer_;
 };
 
+// The first view with the id that is a T (a layout may reuse an id for views of two kinds).
 template <class T>
 T* FindView(const CSkinView* root, UINT id) {
-    return root == nullptr ? nullptr : dynamic_cast<T*>(root->GetChildById(id));
+    if (root != nullptr) {
+        for (CSkinView* view : root->GetChildrenById(id)) {
+            if (T* found = dynamic_cast<T*>(view)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
 }

@@ -28,7 +28,7 @@ TEST(SkinLayout, BuildsTheViewTreeWithClassesTextsAndAttributes) {
     ASSERT_TRUE(registered);
     std::unique_ptr<CSkinView> root = SkinUI::LoadLayout(L"TestDialog.xml");
     EXPECT_EQ(root->GetRect().Width(), 400);
-    EXPECT_EQ(root->GetText(), L"Tervane");
+    EXPECT_EQ(root->GetAttribute(L"title"), L"IDS_APP_NAME");
 
     CSkinView* label = root->GetChildById(10);
     ASSERT_NE(label, nullptr);
