@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <mutex>
+#include <utility>
 
 #include "skin/qt/dispatcher.h"
 #include "skin/qt/test_hooks.h"
@@ -118,6 +119,34 @@ bool GrabWindow(HWND window, const std::wstring& pngPath) {
 void RunOnUiThread(std::function<void()> task, int delayMs) {
     skin::PostToUi([task = std::move(task), delayMs] {
         QTimer::singleShot(delayMs, QCoreApplication::instance(), task);
+    });
+}
+
+namespace {
+class FirstPaintWatcher : public QObject {
+public:
+    FirstPaintWatcher(QWidget* window, std::function<void()> done)
+        : QObject(window), done_(std::move(done)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && done_) {
+            // Reported after this paint has finished.
+            QTimer::singleShot(0, watched, std::exchange(done_, nullptr));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> done_;
+};
+}  // namespace
+
+void NotifyOnFirstPaint(HWND window, std::function<void()> done) {
+    skin::RunOnUi([&] {
+        if (CSkinWndHost* host = skin::FindWindow(window); host && host->GetNativeWidget()) {
+            new FirstPaintWatcher(host->GetNativeWidget(), std::move(done));
+        }
     });
 }
 

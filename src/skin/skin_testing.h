@@ -33,6 +33,10 @@ bool GrabWindow(HWND window, const std::wstring& pngPath);
 // Runs task on the UI thread after delayMs (while a modal loop runs, for instance).
 void RunOnUiThread(std::function<void()> task, int delayMs = 0);
 
+// Calls done on the UI thread once the window has been painted for the first time. Call it
+// before the window shows (in OnInitDialog).
+void NotifyOnFirstPaint(HWND window, std::function<void()> done);
+
 // Handles the UI thread's pending events for a moment (UI thread, outside any modal loop).
 void PumpEvents();
 
