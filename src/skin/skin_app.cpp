@@ -5,6 +5,7 @@
 
 #include "skin/qt/dispatcher.h"
 #include "skin/qt/images.h"
+#include "skin/qt/tray.h"
 #include "skin/skin_window.h"
 
 namespace {
@@ -51,6 +52,7 @@ ApplicationScope::ApplicationScope(int& argc, char** argv) : data_(std::make_uni
 }
 
 ApplicationScope::~ApplicationScope() {
+    skin::ForgetTrayIcons();
     skin::ShutdownDispatcher();
     skin::ForgetSkinImages();
 }

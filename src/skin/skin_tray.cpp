@@ -8,6 +8,7 @@
 
 #include "skin/qt/dispatcher.h"
 #include "skin/qt/images.h"
+#include "skin/qt/tray.h"
 #include "skin/skin_window.h"
 
 namespace SkinUI {
@@ -66,3 +67,9 @@ void TrayDelete(HWND window, UINT id) {
 }
 
 }  // namespace SkinUI
+
+namespace skin {
+void ForgetTrayIcons() {
+    SkinUI::Icons().clear();
+}
+}  // namespace skin
