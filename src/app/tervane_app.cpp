@@ -1,0 +1,57 @@
+#include "app/tervane_app.h"
+
+#include <curl/curl.h>
+
+#include "app/paths.h"
+#include "app/strings.h"
+#include "platform/single_instance.h"
+#include "skin/skin_menu.h"
+#include "skin/skin_resources.h"
+
+namespace {
+
+constexpr wchar_t kActivationName[] = L"{D48CAS9da3-4925-4543F1Sb-E89F92-23U42KSTP}";
+constexpr wchar_t kAlreadyRunningText[] = L"岚舟加速器已在后台运行，请双击任务栏小图标激活程序";
+constexpr wchar_t kAlreadyRunningCaption[] = L"只能运行一个实例";
+
+const UINT activationMessage = SkinUI::RegisterWindowMessage(kActivationName);
+
+}  // namespace
+
+UINT ActivationMessage() {
+    return activationMessage;
+}
+
+CTervane::CTervane(MainDialogFactory makeMainDialog)
+    : CSkinApp(kProductName), makeMainDialog_(std::move(makeMainDialog)) {}
+
+CTervane::~CTervane() = default;
+
+bool CTervane::InitInstance() {
+    const std::string name = WideToUtf8(kProductName);
+    instance_ = platform::SingleInstance::Acquire(name, [] { SkinUI::RequestActivation(); });
+    if (instance_ == nullptr) {
+        platform::SingleInstance::NotifyRunning(name);
+        SkinUI::MsgBox(kAlreadyRunningText, nullptr, kAlreadyRunningCaption, MB_ICONINFORMATION);
+        return false;
+    }
+    if (!CSkinApp::InitInstance()) {
+        return false;
+    }
+    if (!InitProcessPaths()) {
+        return false;
+    }
+    SkinUI::LoadMySkin(ModuleFolder(), L"");
+    return true;
+}
+
+int CTervane::Run() {
+    curl_global_init(CURL_GLOBAL_ALL);
+    std::unique_ptr<CSkinDialog> mainDialog = makeMainDialog_();
+    SetMainWindow(mainDialog.get());
+    mainDialog->DoModal(nullptr);
+    curl_global_cleanup();
+    SetMainWindow(nullptr);
+    mainDialog.reset();
+    return 0;
+}

@@ -1,0 +1,50 @@
+#include "platform/single_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "platform/event.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+TEST(SingleInstance, SecondAcquireFailsAndActivatesTheFirstUntilItEnds) {
+    test_support::TempFolder folder;
+    platform::Event activated(true);
+    auto first = platform::SingleInstance::Acquire(
+        "Tervane", [&] { activated.Set(); }, folder.Path().string());
+    ASSERT_NE(first, nullptr);
+
+    EXPECT_EQ(platform::SingleInstance::Acquire("Tervane", {}, folder.Path().string()), nullptr);
+    // Another product name is another instance.
+    EXPECT_NE(platform::SingleInstance::Acquire("Other", {}, folder.Path().string()), nullptr);
+
+    EXPECT_TRUE(platform::SingleInstance::NotifyRunning("Tervane", folder.Path().string()));
+    EXPECT_TRUE(activated.Wait(5000));
+
+    first.reset();
+    EXPECT_FALSE(platform::SingleInstance::NotifyRunning("Tervane", folder.Path().string()));
+    EXPECT_NE(platform::SingleInstance::Acquire("Tervane", {}, folder.Path().string()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SingleInstance, OfTwoProcessesStartedTogetherExactlyOneRuns) {
+    test_support::TempFolder folder;
+    const std::string out = (folder.Path() / "out.txt").string();
+    const std::string probe = std::string(SINGLE_INSTANCE_PROBE) + " " + folder.Path().string();
+    const std::string command = "(" + probe + " & " + probe + " & wait) > " + out;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream lines(out);
+    std::multiset<std::string> seen{std::istream_iterator<std::string>(lines), {}};
+    EXPECT_EQ(seen, (std::multiset<std::string>{"acquired", "refused"}));
+}
+
+}  // namespace

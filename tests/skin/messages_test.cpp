@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/event.h"
+#include "platform/thread.h"
+#include "scripted_dialog.h"
+#include "skin/skin_listview.h"
+#include "skin/skin_menu.h"
+#include "skin/skin_testing.h"
+
+namespace {
+
+using skin_test::ScriptedDialog;
+
+constexpr UINT kAsk = WM_USER + 1;
+constexpr UINT kDone = WM_USER + 2;
+constexpr UINT kLate = WM_USER + 3;
+
+TEST(SkinMessages, SendFromAWorkerReturnsTheResultAfterTheHandlerRan) {
+    std::atomic<bool> handlerFinished{false};
+    LRESULT seenByWorker = 0;
+    bool finishedBeforeReturn = false;
+    ScriptedDialog dialog([&](ScriptedDialog& d) {
+        platform::Thread::Start([&, hwnd = d.GetHWND()] {
+            seenByWorker = SendMessageW(hwnd, kAsk, 20, 22);
+            finishedBeforeReturn = handlerFinished;
+            PostMessageW(hwnd, kDone, 0, 0);
+        });
+    });
+    dialog.map.AddHandle(kAsk, [&](CSkinMsgTarget&, WPARAM w, LPARAM l) -> LRESULT {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        handlerFinished = true;
+        return static_cast<LRESULT>(w) + l;
+    });
+    dialog.map.AddHandle(kDone, [&](CSkinMsgTarget&, WPARAM, LPARAM) -> LRESULT {
+        dialog.EndDialog(IDOK);
+        return 0;
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(seenByWorker, 42);
+    EXPECT_TRUE(finishedBeforeReturn);
+}
+
+TEST(SkinMessages, PostAndWaitHandshakeSurvivesAModalMessageBoxInTheHandler) {
+    int boxAnswer = 0;
+    SkinUI::Testing::MessageBoxSeen seenBox;
+    SkinUI::Testing::AnswerMessageBoxes([&](const SkinUI::Testing::MessageBoxSeen& box) {
+        seenBox = box;
+        return IDNO;
+    });
+    ScriptedDialog dialog([&](ScriptedDialog& d) {
+        platform::Thread::Start([hwnd = d.GetHWND()] {
+            platform::Event handled(true);
+            PostMessageW(hwnd, kAsk, reinterpret_cast<WPARAM>(&handled), 0);
+            handled.Wait();
+            PostMessageW(hwnd, kDone, 0, 0);
+        });
+    });
+    dialog.map.AddHandle(kAsk, [&](CSkinMsgTarget&, WPARAM w, LPARAM) -> LRESULT {
+        boxAnswer = SkinUI::MsgBox(L"Upgrade now?", dialog.GetHWND(), L"Tervane", MB_YESNO,
+                                   L"Resend", L"Bind phone");
+        reinterpret_cast<platform::Event*>(w)->Set();
+        return 0;
+    });
+    dialog.map.AddHandle(kDone, [&](CSkinMsgTarget&, WPARAM, LPARAM) -> LRESULT {
+        dialog.EndDialog(boxAnswer);
+        return 0;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDNO);
+    SkinUI::Testing::AnswerMessageBoxes({});
+    EXPECT_EQ(seenBox.caption, L"Tervane");
+    EXPECT_EQ(seenBox.buttons, (std::vector<std::wstring>{L"Resend", L"Bind phone"}));
+}
+
+TEST(SkinMessages, MessageBoxesAnswerWithWindowsCodes) {
+    struct Case {
+        UINT style;
+        int answer;
+        int expected;
+    };
+    const Case cases[] = {
+        {MB_OK, IDOK, IDOK},
+        {MB_YESNO, IDYES, IDYES},
+        {MB_YESNO, IDNO, IDNO},
+        {MB_YESNO | MB_ICONERROR, IDCANCEL, IDCANCEL},  // closed
+        {MB_ICONERROR, IDCANCEL, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SkinUI::Testing::AnswerMessageBoxes([&](const auto&) { return c.answer; });
+        // From a worker, as the client's workers do: it runs on the UI thread.
+        int result = 0;
+        platform::Thread worker = platform::Thread::Start(
+            [&] { result = SkinUI::MsgBox(L"text", nullptr, L"caption", c.style); });
+        while (!worker.Wait(5)) {
+            SkinUI::Testing::PumpEvents();  // this test thread is the UI thread
+        }
+        EXPECT_EQ(result, c.expected) << "style " << c.style << " answer " << c.answer;
+    }
+    SkinUI::Testing::AnswerMessageBoxes({});
+}
+
+TEST(SkinMessages, DestroyedWindowsAnswerZeroAndDropLateMessages) {
+    bool lateRan = false;
+    HWND old = nullptr;
+    ScriptedDialog dialog([&](ScriptedDialog& d) {
+        old = d.GetHWND();
+        PostMessageW(old, kDone, 0, 0);
+    });
+    dialog.map.AddHandle(kDone, [&](CSkinMsgTarget&, WPARAM, LPARAM) -> LRESULT {
+        PostMessageW(dialog.GetHWND(), kLate, 0, 0);  // queued behind the end
+        dialog.EndDialog(IDOK);
+        return 0;
+    });
+    dialog.map.AddHandle(kLate, [&](CSkinMsgTarget&, WPARAM, LPARAM) -> LRESULT {
+        lateRan = true;
+        return 1;
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_FALSE(IsWindow(old));
+    EXPECT_EQ(SendMessageW(old, kLate, 0, 0), 0);
+    EXPECT_FALSE(PostMessageW(old, kLate, 0, 0));
+    // A second modal run lets the queue drain: the late message must not reach the new window.
+    ScriptedDialog next([](ScriptedDialog& d) { PostMessageW(d.GetHWND(), kDone, 0, 0); });
+    next.map.AddHandle(kDone, [&](CSkinMsgTarget&, WPARAM, LPARAM) -> LRESULT {
+        next.EndDialog(IDOK);
+        return 0;
+    });
+    next.DoModal();
+    EXPECT_FALSE(lateRan);
+}
+
+TEST(SkinMessages, AListFilledFromAWorkerShowsEveryRowAndReportsActivation) {
+    constexpr int kRows = 200;
+    WPARAM activatedId = 0;
+    LPARAM activatedPayload = -1;
+    ScriptedDialog dialog([&](ScriptedDialog& d) {
+        auto* list = d.GetChild<CSkinListView>(40);
+        platform::Thread::Start([&d, list] {
+            list->RemoveAllItems();
+            for (int i = 0; i < kRows; ++i) {
+                auto row = std::make_unique<CSkinListItem>(200012, L"Row.xml");
+                row->SetData(1000 + i);
+                row->SetBkImage(L"ListItem.png");
+                CSkinListItem* added = list->AddItem(std::move(row));
+                added->GetChildById(100)->SetText(L"node " + std::to_wstring(i));
+            }
+            list->Invalidate();
+            PostMessageW(d.GetHWND(), kDone, 0, 0);
+        });
+    });
+    dialog.map.AddHandle(kDone, [&](CSkinMsgTarget&, WPARAM, LPARAM) -> LRESULT {
+        EXPECT_TRUE(SkinUI::Testing::ClickView(dialog.GetHWND(), 200012, true));
+        return 0;
+    });
+    dialog.map.AddHandle(MSG_SKIN_ITEM_ACTIVATED,
+                         [&](CSkinMsgTarget&, WPARAM w, LPARAM l) -> LRESULT {
+                             activatedId = w;
+                             activatedPayload = reinterpret_cast<CSkinListItem*>(l)->GetData();
+                             dialog.EndDialog(IDOK);
+                             return 0;
+                         });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetChild<CSkinListView>(40)->GetItemCount(), kRows);
+    EXPECT_EQ(activatedId, 200012u);
+    EXPECT_EQ(activatedPayload, 1000);
+}
+
+}  // namespace
