@@ -1,6 +1,6 @@
 #include "main/main_dialog.h"
 
-#include "app/paths.h"
+#include "engine/system_proxy_guard.h"
 #include "skin/skin_resources.h"
 #include "skin/skin_tray.h"
 
@@ -43,6 +43,9 @@ const CSkinMsgMap* CMainDialog::GetMessageMap() const {
 
 bool CMainDialog::OnInitDialog() {
     CSkinDialog::OnInitDialog();
+    // A client that crashed or was killed while connected may have left the system proxy
+    // pointing at its own local proxy; put that right before anything else happens.
+    RestoreSystemProxyAfterCrash();
     SkinUI::TrayAdd(GetHWND(), kTrayIconId, MSG_SKIN_TRAY_NOTIFY, SkinUI::LoadIconW(128, 16, 16),
                     SkinUI::GetString(L"IDS_APP_NAME"));
     if (CSkinView* status = GetChildById(kStatusLabel)) {
