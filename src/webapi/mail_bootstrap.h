@@ -4,7 +4,8 @@
 
 #include "webapi/server_entries.h"
 
-// Fills the empty `profile` with the lists of the first complete configuration mail found;
-// leaves it empty when there is none. The profile document in the mail is read with
-// ParseProfile (profile_upgrade.h).
+// Fills the empty `profile` with the lists of the first complete configuration mail (one that
+// names mailboxes, web servers and domains) found in the stored mailboxes, tried in table order
+// (an empty table is seeded first); leaves it empty when there is none. Nothing is written and
+// no failure is reported: the caller installs and stores whatever the profile holds.
 void ProfileFromMail(ServerProfile& profile);

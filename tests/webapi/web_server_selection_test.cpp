@@ -9,6 +9,7 @@
 #include "app/settings_store.h"
 #include "app/strings.h"
 #include "platform/clock.h"
+#include "support/refusing_port.h"
 #include "support/service_sim.h"
 #include "support/temp_folder.h"
 #include "webapi/bootstrap_tables.h"
@@ -134,6 +135,12 @@ TEST_F(WebServerSelection, StaleListsAreReplacedFromTheProfileThroughTheServers)
 }
 
 TEST_F(WebServerSelection, UnreachableProfileLeavesTheListsAsTheyWere) {
+    // The search falls through to the mail: one mailbox that is not there, so that the
+    // deployment's public seed mailboxes are never contacted.
+    test_support::RefusingPort noMailbox;
+    ASSERT_NE(noMailbox.Port(), 0);
+    ASSERT_TRUE(RewriteFromProfile(
+        {{{L"pop3", L"127.0.0.1", noMailbox.Port(), false, L"u", L"p"}}, {}, {}}));
     CurrentWebServers().Assign({Server("a")});
     CurrentDomains().Assign({Domain("d"), Domain("e")});
     for (const char* listener : {"a", "d", "e"}) {
