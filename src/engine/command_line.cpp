@@ -1,5 +1,7 @@
 #include "engine/command_line.h"
 
+#include <filesystem>
+
 #include "app/strings.h"
 
 namespace {
@@ -72,4 +74,39 @@ std::vector<std::string> SplitCommandLine(std::wstring_view line) {
         arguments.push_back(WideToUtf8(argument));
     }
     return arguments;
+}
+
+std::vector<std::string> ProgramArguments(std::wstring_view line) {
+    size_t at = 0;
+    while (at < line.size() && IsBlank(line[at])) {
+        ++at;
+    }
+    size_t firstBlank = at;
+    while (firstBlank < line.size() && !IsBlank(line[firstBlank])) {
+        ++firstBlank;
+    }
+    std::wstring_view first = line.substr(at, firstBlank - at);
+    std::error_code error;
+    if (at == line.size() || line[at] == L'"' || first.find(L'/') == std::wstring_view::npos ||
+        std::filesystem::exists(WideToUtf8(std::wstring(first)), error)) {
+        return SplitCommandLine(line);
+    }
+    for (size_t end = firstBlank; end < line.size(); ++end) {
+        if (line[end] == L'"') {
+            break;
+        }
+        bool endsPrefix = !IsBlank(line[end]) && (end + 1 == line.size() || IsBlank(line[end + 1]));
+        if (!endsPrefix) {
+            continue;
+        }
+        std::wstring program(line.substr(at, end + 1 - at));
+        if (std::filesystem::is_regular_file(WideToUtf8(program), error)) {
+            // The rest splits as arguments do, behind a stand-in for the program.
+            std::vector<std::string> arguments =
+                SplitCommandLine(L"-" + std::wstring(line.substr(end + 1)));
+            arguments.front() = WideToUtf8(program);
+            return arguments;
+        }
+    }
+    return SplitCommandLine(line);
 }

@@ -12,3 +12,9 @@
 // first argument) ends at its closing quote or the first white space, backslashes literal.
 // Arguments come back as UTF-8.
 std::vector<std::string> SplitCommandLine(std::wstring_view commandLine);
+
+// The arguments of a program's command line. An unquoted program path may hold spaces, as a
+// module folder may ("/opt/my apps/ovpn --config x"): as the system these command lines were
+// written for does, the shortest part of the line ending at a blank that names an existing file
+// is then taken as the program; when none does, the line splits as above.
+std::vector<std::string> ProgramArguments(std::wstring_view commandLine);

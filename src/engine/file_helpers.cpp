@@ -48,8 +48,11 @@ bool FileExists(const std::wstring& path) {
     return std::filesystem::exists(WideToUtf8(path), error);
 }
 
+// Files only: the C runtime's remove would also take an empty folder.
 bool RemoveFile(const std::wstring& path) {
-    return std::remove(WideToUtf8(path).c_str()) == 0;
+    std::string native = WideToUtf8(path);
+    std::error_code error;
+    return !std::filesystem::is_directory(native, error) && std::remove(native.c_str()) == 0;
 }
 
 // The C runtime's wide output converts by the locale, which is UTF-8 here.

@@ -17,5 +17,6 @@ inline constexpr uint32_t kProbeBatchWaitMs = 1000;
 void MeasureNodes(const std::vector<ProbedNode*>& nodes, NodeDelayReceiver* receiver,
                   bool asynchronous);
 
-// True when every measurement thread started so far has ended within `timeoutMs`.
+// True when every measurement thread started so far has ended within `timeoutMs`. Never call
+// it on the thread that handles the reports: probes wait there until their report is handled.
 bool WaitForNodeProbes(uint32_t timeoutMs);

@@ -41,14 +41,18 @@ uint16_t FindFreePort(uint16_t startPort) {
     return candidate;
 }
 
+// A dual-stack IPv6 socket holds the IPv4 port as well, so the helper that got the port
+// could not listen on it: IPv6 sockets count too.
 uint32_t IsPortInUse(uint16_t port) {
-    std::string text;
-    if (!platform::ReadIPv4TcpTable(text)) {
-        return 0;
-    }
-    for (const TcpRow& row : ParseTcpTable(text)) {
-        if (row.localPort == port) {
-            return row.state;
+    for (bool (*read)(std::string&) : {platform::ReadIPv4TcpTable, platform::ReadIPv6TcpTable}) {
+        std::string text;
+        if (!read(text)) {
+            continue;
+        }
+        for (const TcpRow& row : ParseTcpTable(text)) {
+            if (row.localPort == port) {
+                return row.state;
+            }
         }
     }
     return 0;

@@ -32,7 +32,7 @@ std::string ModuleFolderPath() {
 
 std::wstring RunAndCapture(const std::wstring& commandLine, int /*showWindow*/) {
     std::string output;
-    if (platform::RunToEnd(SplitCommandLine(commandLine), "", kCaptureLimit, output) != 0) {
+    if (platform::RunToEnd(ProgramArguments(commandLine), "", kCaptureLimit, output) != 0) {
         return L"";
     }
     return AnsiToWide(output);
@@ -40,7 +40,7 @@ std::wstring RunAndCapture(const std::wstring& commandLine, int /*showWindow*/) 
 
 bool RunDetached(const std::wstring& commandLine, const std::wstring& workingDirectory) {
     platform::Thread worker = platform::Thread::Start(
-        [argv = SplitCommandLine(commandLine), folder = WideToUtf8(workingDirectory)] {
+        [argv = ProgramArguments(commandLine), folder = WideToUtf8(workingDirectory)] {
             std::string ignored;
             platform::RunToEnd(argv, folder, kCaptureLimit, ignored);
         });

@@ -82,7 +82,7 @@ void CRedirector::Close() {
 bool CRedirector::Open(const std::wstring& commandLine) {
     Close();
     auto session = std::make_shared<Session>();
-    int error = session->console.Start(SplitCommandLine(commandLine));
+    int error = session->console.Start(ProgramArguments(commandLine));
     if (error == 0) {
         std::lock_guard lock(mutex_);
         session_ = session;
@@ -129,7 +129,7 @@ void CRedirector::ReadUntilEnd(const std::shared_ptr<Session>& session) {
             if (held > 0) {
                 OnOutput(AnsiToWide(std::string_view(buffer, held)));
             }
-            if (endedCallback) {
+            if (endedCallback && !session->released) {
                 endedCallback(this, L"Child process ended");
             }
             break;

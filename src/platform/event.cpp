@@ -7,11 +7,11 @@ namespace platform {
 Event::Event(bool manualReset, bool initiallySet)
     : manualReset_(manualReset), signalled_(initiallySet) {}
 
+// Notifies under the lock: a waiter may destroy the event as soon as it sees it set, so Set
+// must not touch the event after letting go of the lock.
 void Event::Set() {
-    {
-        std::lock_guard lock(mutex_);
-        signalled_ = true;
-    }
+    std::lock_guard lock(mutex_);
+    signalled_ = true;
     if (manualReset_) {
         changed_.notify_all();
     } else {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/temp_folder.h"
 
 namespace {
@@ -25,6 +27,11 @@ TEST(FileHelpers, AppendReadSizeAndRemove) {
     std::wstring inMissingFolder = folder.WideFolder() + L"missing/x.txt";
     EXPECT_FALSE(AppendNarrowText(inMissingFolder, L"x"));
     EXPECT_EQ(ReadWholeFile(inMissingFolder), L"");
+
+    std::wstring emptyFolder = folder.WideFolder() + L"empty";
+    std::filesystem::create_directory(folder.Path() / "empty");
+    EXPECT_FALSE(RemoveFile(emptyFolder));  // a folder is not a file
+    EXPECT_TRUE(FileExists(emptyFolder));
 }
 
 }  // namespace

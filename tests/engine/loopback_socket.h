@@ -1,5 +1,5 @@
 #pragma once
-// TCP sockets on 127.0.0.1 that the tests own: a listener, and a port that refuses (bound,
+// TCP sockets on 127.0.0.1 (or ::1) that the tests own: a listener, and a port that refuses (bound,
 // never listening, so no one else can take it while the test runs).
 
 #include <arpa/inet.h>
@@ -13,17 +13,22 @@ namespace engine_test {
 
 class LoopbackSocket {
 public:
-    explicit LoopbackSocket(bool listening) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    explicit LoopbackSocket(bool listening, bool ipv6 = false)
+        : fd_(socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0)) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            (listening && listen(fd_, 1024) != 0) ||
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        sockaddr_in6 address6{};
+        address6.sin6_family = AF_INET6;
+        address6.sin6_addr = in6addr_loopback;
+        auto* bound =
+            ipv6 ? reinterpret_cast<sockaddr*>(&address6) : reinterpret_cast<sockaddr*>(&address);
+        socklen_t length = ipv6 ? sizeof address6 : sizeof address;
+        if (fd_ < 0 || bind(fd_, bound, length) != 0 || (listening && listen(fd_, 1024) != 0) ||
+            getsockname(fd_, bound, &length) != 0) {
             return;
         }
-        port_ = ntohs(address.sin_port);
+        port_ = ntohs(ipv6 ? address6.sin6_port : address.sin_port);
     }
     ~LoopbackSocket() {
         if (fd_ >= 0) {

@@ -62,6 +62,16 @@ TEST(Ports, ABoundPortIsInUseAndFindFreePortMovesAwayFromIt) {
     EXPECT_EQ(FindFreePort(other), other);  // a free start port is kept
 }
 
+// Another program listening over IPv6 would keep the helper from listening on the port.
+TEST(Ports, AnIPv6ListenerTakesThePortToo) {
+    engine_test::LoopbackSocket listener(true, true);
+    if (listener.Port() == 0) {
+        GTEST_SKIP() << "no IPv6 loopback here";
+    }
+    EXPECT_NE(IsPortInUse(listener.Port()), 0u);
+    EXPECT_NE(FindFreePort(listener.Port()), listener.Port());
+}
+
 TEST(Ports, DefaultRouteOfThisMachineIsConsistent) {
     std::wstring gateway = DefaultGatewayAddress();
     int32_t index = DefaultRouteInterface();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 
 #include "app/paths.h"
 #include "engine/redirector.h"
@@ -21,6 +22,29 @@ TEST(RunAndCapture, ReturnsAllOutputOrNothingWhenTheProgramIsMissing) {
     EXPECT_EQ(RunAndCapture(L"/nonexistent/program arg", 0), L"");
     EXPECT_EQ(RunAndCapture(L"", 0), L"");
     EXPECT_EQ(RunAndCapture(ChildCommand(L"args a\\\\\"b c\" d"), 0), L"<a\\b c><d>\n");
+}
+
+// Helper commands are the module folder and the program, unquoted; the folder may hold spaces.
+TEST(RunAndCapture, FindsAnUnquotedProgramInAFolderWithSpaces) {
+    test_support::TempFolder folder("module dir  x");
+    std::filesystem::copy_file(TEST_CHILD_PATH, folder.Path() / "helper");
+    std::wstring program = Utf8ToWide((folder.Path() / "helper").string());
+    EXPECT_EQ(RunAndCapture(program + L" args \"a b\" c", 0), L"<a b><c>\n");
+    EXPECT_EQ(RunAndCapture(program + L" args", 0), L"\n");
+    EXPECT_EQ(RunAndCapture(Utf8ToWide((folder.Path() / "missing").string()) + L" args", 0), L"");
+
+    CRedirector redirector;
+    std::wstring output;
+    std::mutex mutex;
+    redirector.outputCallback = [&](CRedirector*, const std::wstring& text) {
+        std::lock_guard lock(mutex);
+        output += text;
+    };
+    ASSERT_TRUE(redirector.Open(program + L" args one"));
+    EXPECT_TRUE(WaitUntil([&] {
+        std::lock_guard lock(mutex);
+        return output == L"<one>\n";
+    }));
 }
 
 TEST(RunDetached, RunsInTheGivenFolderAndLeavesTheClientsOwn) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -153,19 +155,27 @@ TEST(Redirector, CloseGivesUpOnAReaderStuckInACallbackAndItCallsNoMore) {
     CRedirector redirector;
     Recorder recorder;
     recorder.Attach(redirector);
-    platform::Event release(true);
-    int outputs = 0;
-    redirector.outputCallback = [&](CRedirector*, const std::wstring&) {
-        ++outputs;
-        release.Wait(20000);
+    // Shared with the stuck reader, which outlives this test's stack by a little.
+    struct Stuck {
+        platform::Event release{true};
+        platform::Event left{true};
+        std::atomic<int> outputs{0};
+    };
+    auto stuck = std::make_shared<Stuck>();
+    redirector.outputCallback = [stuck](CRedirector*, const std::wstring&) {
+        ++stuck->outputs;
+        stuck->release.Wait(20000);
+        stuck->left.Set();
     };
     ASSERT_TRUE(redirector.Open(ChildCommand(L"flood 64")));
-    ASSERT_TRUE(WaitUntil([&] { return outputs == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return stuck->outputs == 1; }));
     redirector.Close();  // gives up after 5 s
     EXPECT_EQ(recorder.errors, std::vector<std::wstring>{L"The redir thread is dead\r\n"});
-    release.Set();
+    stuck->release.Set();
+    ASSERT_TRUE(stuck->left.Wait(10000));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(outputs, 1);
+    EXPECT_EQ(stuck->outputs, 1);
+    std::lock_guard lock(recorder.mutex);
     EXPECT_TRUE(recorder.ended.empty());
 }
 

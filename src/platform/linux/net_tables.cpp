@@ -30,6 +30,10 @@ bool ReadIPv4TcpTable(std::string& text) {
     return ReadWholeText("/proc/net/tcp", text);
 }
 
+bool ReadIPv6TcpTable(std::string& text) {
+    return ReadWholeText("/proc/net/tcp6", text);
+}
+
 int32_t InterfaceIndex(const std::string& name) {
     unsigned index = if_nametoindex(name.c_str());
     return index == 0 ? -1 : static_cast<int32_t>(index);
