@@ -53,8 +53,8 @@ bool GetProfile(SharedServerList<DomainEntry>& domains, ApiResponse& response) {
     return SendProfileRequest(domains, response);
 }
 
-bool Upgrade(const std::wstring& baseUrl, ApiResponse& response) {
-    return SendUpgradeRequest(baseUrl, response);
+bool Upgrade(const std::wstring& baseUrl, int32_t timeout, ApiResponse& response) {
+    return SendUpgradeRequest(baseUrl, timeout, response);
 }
 
 bool ParseProfile(std::string text, ServerProfile& profile) {

@@ -19,8 +19,9 @@ struct UpgradeAnswer {
 // Asks the domains in order of delay; each attempt's time becomes that domain's delay.
 bool GetProfile(SharedServerList<DomainEntry>& domains, ApiResponse& response);
 
-// One attempt against one base URL; no delay is recorded.
-bool Upgrade(const std::wstring& baseUrl, ApiResponse& response);
+// One attempt against one base URL, given up after `timeout` seconds (0: never); no delay is
+// recorded.
+bool Upgrade(const std::wstring& baseUrl, int32_t timeout, ApiResponse& response);
 
 // Reads a profile document (the deciphered GetProfile answer, or the plain text of the
 // configuration mail). A kind of entry that the document has replaces that list of `profile`

@@ -158,8 +158,10 @@ bool SendProfileRequest(SharedServerList<DomainEntry>& domains, ApiResponse& res
     return FailOver(domains, kProfileCall, response);
 }
 
-bool SendUpgradeRequest(const std::wstring& baseUrl, ApiResponse& response) {
-    Attempt attempt = Perform(baseUrl, kUpgradeCall);
+bool SendUpgradeRequest(const std::wstring& baseUrl, int32_t timeout, ApiResponse& response) {
+    ApiCall call = kUpgradeCall;
+    call.timeout = timeout;
+    Attempt attempt = Perform(baseUrl, call);
     const bool answered = attempt.status == 200;
     response.status = answered ? 200 : 0;
     response.elapsed = attempt.elapsed;

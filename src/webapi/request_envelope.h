@@ -56,5 +56,6 @@ bool SendApiRequest(const ApiCall& call, ApiResponse& response);
 // The same over a list of domains, each domain's URL serving as the base URL.
 bool SendProfileRequest(SharedServerList<DomainEntry>& domains, ApiResponse& response);
 
-// One attempt against one base URL; `server` and every delay stay as they were.
-bool SendUpgradeRequest(const std::wstring& baseUrl, ApiResponse& response);
+// One attempt against one base URL, given up after `timeout` seconds (0: never); `server` and
+// every delay stay as they were.
+bool SendUpgradeRequest(const std::wstring& baseUrl, int32_t timeout, ApiResponse& response);

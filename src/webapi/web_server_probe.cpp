@@ -19,9 +19,11 @@
 
 namespace {
 
-// The probes themselves have no time-out, but start-up must not wait for ever on a server
-// that accepts and never answers: after this the entries still outstanding count as silent.
-constexpr auto kProbeWaitLimit = std::chrono::seconds(60);
+// Start-up must not wait for ever on a server that accepts and never answers: after this the
+// entries still outstanding count as silent. Each probe request gives up after the same time,
+// so that no probe thread outlives the wait by more than a moment.
+constexpr int32_t kProbeLimitSeconds = 60;
+constexpr auto kProbeWaitLimit = std::chrono::seconds(kProbeLimitSeconds);
 
 struct Measurement {
     std::optional<int32_t> delay;  // written when measured
@@ -41,14 +43,14 @@ struct ProbeState {
 void ProbeHead(const std::wstring& baseUrl, Measurement& result) {
     const uint32_t started = platform::TickCount();
     std::wstring body;
-    const int32_t status = HttpRequest(baseUrl, &body, L"HEAD", 0);
+    const int32_t status = HttpRequest(baseUrl, &body, L"HEAD", kProbeLimitSeconds);
     result.delay = static_cast<int32_t>(platform::TickCount() - started);
     result.answered = status >= 200 && status <= 399;
 }
 
 void ProbeUpgrade(const std::wstring& baseUrl, ProbeState& state, Measurement& result) {
     ApiResponse response;
-    if (!Upgrade(baseUrl, response)) {
+    if (!Upgrade(baseUrl, kProbeLimitSeconds, response)) {
         return;
     }
     result.delay = response.elapsed;

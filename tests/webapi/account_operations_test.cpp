@@ -7,6 +7,7 @@
 
 #include "operation_fixture.h"
 #include "webapi/display_format.h"
+#include "webapi/request_envelope.h"
 
 namespace {
 
@@ -60,7 +61,9 @@ TEST_F(AccountOperations, EachOperationSendsItsTemplateAndReadsItsAnswer) {
 TEST_F(AccountOperations, LoginFillsTheRecordFromTheAnswer) {
     ApiResponse response;
     ASSERT_TRUE(UserLogin(L"alice", L"secret1", response));
-    EXPECT_EQ(OnlyRequest(), std::string(kCommon) + "&account=alice&password=secret1");
+    std::string path;
+    EXPECT_EQ(OnlyRequest(&path), std::string(kCommon) + "&account=alice&password=secret1");
+    EXPECT_EQ(path, "/Win/1.0/UserLogin");
     LoginAnswer answer;
     ASSERT_TRUE(Read(response, ParseLoginAnswer, answer));
     EXPECT_EQ(answer.result, 0);
@@ -76,7 +79,9 @@ TEST_F(AccountOperations, LoginFillsTheRecordFromTheAnswer) {
 TEST_F(AccountOperations, LocationAndBindingAnswerTheirRecords) {
     ApiResponse response;
     ASSERT_TRUE(GetLocation(response));
-    EXPECT_EQ(OnlyRequest(), kCommon);
+    std::string path;
+    EXPECT_EQ(OnlyRequest(&path), kCommon);
+    EXPECT_EQ(path, "/Win/1.0/GetLocation");
     LocationAnswer location;
     ASSERT_TRUE(Read(response, ParseLocationAnswer, location));
     EXPECT_EQ(location.telcode, L"49");
@@ -87,11 +92,24 @@ TEST_F(AccountOperations, LocationAndBindingAnswerTheirRecords) {
     BindPhoneAnswer bound;
     bound.phoneNum = L"kept";
     ASSERT_TRUE(BindPhone(L"alice", L"4711", L"4915112345678", response));
-    EXPECT_EQ(OnlyRequest(),
+    EXPECT_EQ(OnlyRequest(&path),
               std::string(kCommon) + "&account=alice&authcode=4711&phoneNum=4915112345678");
+    EXPECT_EQ(path, "/AOS/1.0/BindPhone");
     ASSERT_TRUE(Read(response, ParseBindPhoneAnswer, bound));
     EXPECT_EQ(bound.result, 21);  // no code was sent to that phone
     EXPECT_EQ(bound.phoneNum, L"kept");
+}
+
+// The service publishes each operation at one area and version only.
+TEST_F(AccountOperations, OperationsAtAnotherAreaOrVersionAreNotAnswered) {
+    for (const char* path : {"Win/1.1/UserLogin", "AOS/1.0/UserLogin", "Win/1.0/BindPhone"}) {
+        ApiResponse response;
+        EXPECT_FALSE(SendApiRequest(
+            {path, {{"account", L"alice"}, {"password", L"secret1"}, {"authcode", L"1"}}},
+            response))
+            << path;
+    }
+    EXPECT_EQ(sim_->Requests().size(), 3u);
 }
 
 TEST_F(AccountOperations, RequiredValuesStopTheRequestBeforeSending) {

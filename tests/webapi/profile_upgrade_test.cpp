@@ -97,7 +97,7 @@ TEST(ProfileAndUpgradeAgainstSim, RequestsCarryTheCommonParametersOnly) {
     EXPECT_EQ(profile.webServers[0].http_port, 81);
     EXPECT_EQ(profile.domains[0].url, L"https://old.domain");
 
-    ASSERT_TRUE(Upgrade(Utf8ToWide(sim.BaseUrl("web")), response));
+    ASSERT_TRUE(Upgrade(Utf8ToWide(sim.BaseUrl("web")), 0, response));
     UpgradeAnswer upgrade;
     ASSERT_TRUE(DecipherResponse(response, plain));
     ASSERT_TRUE(ParseUpgradeAnswer(plain, upgrade));

@@ -190,7 +190,7 @@ TEST_F(EnvelopeAgainstSim, ProfileWalksTheGivenDomains) {
 TEST_F(EnvelopeAgainstSim, UpgradeMakesOneAttemptAndLeavesTheServerAlone) {
     ApiResponse response;
     response.server = L"unchanged";
-    ASSERT_TRUE(SendUpgradeRequest(Utf8ToWide(sim_->BaseUrl("c")), response));
+    ASSERT_TRUE(SendUpgradeRequest(Utf8ToWide(sim_->BaseUrl("c")), 0, response));
     EXPECT_EQ(response.server, L"unchanged");
     AnswerFrame frame;
     ASSERT_TRUE(frame.Parse(Deciphered(response)));
@@ -199,10 +199,17 @@ TEST_F(EnvelopeAgainstSim, UpgradeMakesOneAttemptAndLeavesTheServerAlone) {
     EXPECT_FLOAT_EQ(version, 3.5f);
 
     ASSERT_TRUE(sim_->Inject({"Upgrade", "c", 500, "", 0, false, "", false}));
-    EXPECT_FALSE(SendUpgradeRequest(Utf8ToWide(sim_->BaseUrl("c")), response));
+    EXPECT_FALSE(SendUpgradeRequest(Utf8ToWide(sim_->BaseUrl("c")), 0, response));
     EXPECT_EQ(response.status, 0);
     EXPECT_TRUE(response.body.empty());
     EXPECT_EQ(ListenersAsked(), (std::vector<std::string>{"c", "c"}));
+
+    // The probe's time-out ends an answer that does not come.
+    ASSERT_TRUE(sim_->Inject({"Upgrade", "d", 200, "", 3000, false, "", false}));
+    EXPECT_FALSE(SendUpgradeRequest(Utf8ToWide(sim_->BaseUrl("d")), 1, response));
+    EXPECT_EQ(response.status, 0);
+    EXPECT_GE(response.elapsed, 900);
+    EXPECT_LT(response.elapsed, 2500);
 }
 
 }  // namespace

@@ -243,7 +243,9 @@ TEST_F(WebServerSelection, ReachableStatusesOfAHeadProbe) {
 }
 
 TEST_F(WebServerSelection, UpgradeModeAsksEveryEntryAndKeepsOneCompleteAnswer) {
-    CurrentWebServers().Assign({Server("a", 7), Server("b", 8)});
+    // b's old delay is longer than any answer a slow (sanitised) build takes, so the sort
+    // puts a first whatever a measures.
+    CurrentWebServers().Assign({Server("a", 7), Server("b", 50000)});
     CurrentDomains().Assign({Domain("d", 9), Domain("s", 10)});
     Down("b", "Upgrade");
     ASSERT_TRUE(sim_->Inject({"Upgrade", "d", 200, "", 0, true, "not an answer", false}));
@@ -257,7 +259,7 @@ TEST_F(WebServerSelection, UpgradeModeAsksEveryEntryAndKeepsOneCompleteAnswer) {
     EXPECT_EQ(RequestsFor("/Win/1.0/Upgrade"), 4u);
     const auto servers = CurrentWebServers().Copy();
     EXPECT_EQ(servers[0].http_port, sim_->Port("a"));
-    EXPECT_EQ(servers[1].delay, 8);  // a failed Upgrade leaves the delay alone
+    EXPECT_EQ(servers[1].delay, 50000);  // a failed Upgrade leaves the delay alone
 }
 
 }  // namespace

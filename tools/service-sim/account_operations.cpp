@@ -124,11 +124,11 @@ void SetPassword(const OperationRequest& request, tinyxml2::XMLElement& root) {
 }  // namespace
 
 void AddAccountOperations(OperationTable& table) {
-    table["UserLogin"] = UserLogin;
-    table["UserRegist"] = UserRegist;
-    table["SendActive"] = SendActive;
-    table["GetPassword"] = GetPassword;
-    table["SetPassword"] = SetPassword;
+    table["Win/1.0/UserLogin"] = UserLogin;
+    table["Win/1.0/UserRegist"] = UserRegist;
+    table["Win/1.0/SendActive"] = SendActive;
+    table["Win/1.0/GetPassword"] = GetPassword;
+    table["Win/1.0/SetPassword"] = SetPassword;
 }
 
 }  // namespace sim

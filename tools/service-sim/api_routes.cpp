@@ -13,8 +13,8 @@ namespace sim {
 
 namespace {
 
-// Any prefix (the server's context), then the API's area, version and operation.
-constexpr char kApiPattern[] = R"(/(?:.*/)?(?:Win|AOS)/[^/]+/([A-Za-z]+))";
+// Any prefix (the server's context), then the API's area and version, and the operation.
+constexpr char kApiPattern[] = R"(/(?:.*/)?((?:Win|AOS)/[^/]+)/([A-Za-z]+))";
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -65,12 +65,13 @@ void DropConnection(httplib::Response& res) {
 void AnswerApi(const httplib::Request& req, httplib::Response& res, const std::string& listener,
                const SimConfig& config, SimState& state) {
     state.Log({listener, req.method, req.path, req.body, req.get_header_value("User-Agent")});
-    const std::string operation = req.matches[1];
+    const std::string area = req.matches[1];
+    const std::string operation = req.matches[2];
     const Injection injection = state.FindInjection(operation, listener).value_or(Injection{});
     if (AnswerInjected(injection, res, state)) {
         return;
     }
-    OperationHandler handler = FindOperation(operation);
+    OperationHandler handler = FindOperation(area + "/" + operation);
     if (handler == nullptr) {
         res.status = 404;
         return;

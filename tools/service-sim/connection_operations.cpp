@@ -86,11 +86,11 @@ void GetBilling(const OperationRequest& request, tinyxml2::XMLElement& root) {
 }  // namespace
 
 void AddConnectionOperations(OperationTable& table) {
-    table["ServerList"] = ServerList;
-    table["ServerPing"] = ServerPing;
-    table["MakeConnect"] = MakeConnect;
-    table["FreeConnect"] = FreeConnect;
-    table["GetBilling"] = GetBilling;
+    table["Win/1.1/ServerList"] = ServerList;
+    table["Win/1.1/ServerPing"] = ServerPing;
+    table["Win/1.0/MakeConnect"] = MakeConnect;
+    table["Win/1.1/FreeConnect"] = FreeConnect;
+    table["Win/1.0/GetBilling"] = GetBilling;
 }
 
 }  // namespace sim

@@ -15,9 +15,9 @@ OperationTable BuildTable() {
 
 }  // namespace
 
-OperationHandler FindOperation(const std::string& name) {
+OperationHandler FindOperation(const std::string& path) {
     static const OperationTable table = BuildTable();
-    auto found = table.find(name);
+    auto found = table.find(path);
     return found != table.end() ? found->second : nullptr;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The web API operations the simulator answers. Each group of operations lives in a file of
-// its own and registers its handlers here; the server looks an operation up by the last
-// segment of the request path ("/Win/1.0/UserLogin" → "UserLogin").
+// its own and registers its handlers here under the area, version and name the service
+// publishes it at ("Win/1.0/UserLogin", "Win/1.1/ServerList", "AOS/1.0/BindPhone"), so that a
+// request to the wrong area or version is not answered.
 
 #include <tinyxml2.h>
 
@@ -26,8 +27,8 @@ struct OperationRequest {
 using OperationHandler = void (*)(const OperationRequest& request, tinyxml2::XMLElement& root);
 using OperationTable = std::map<std::string, OperationHandler>;
 
-// Every operation the simulator knows; null for an unknown one.
-OperationHandler FindOperation(const std::string& name);
+// The operation at "<area>/<version>/<name>"; null for an unknown one.
+OperationHandler FindOperation(const std::string& path);
 
 // One per file of operations.
 void AddAccountOperations(OperationTable& table);

@@ -80,9 +80,9 @@ void BindPhone(const OperationRequest& request, tinyxml2::XMLElement& root) {
 }  // namespace
 
 void AddPhoneOperations(OperationTable& table) {
-    table["GetLocation"] = GetLocation;
-    table["GetAuthCode"] = GetAuthCode;
-    table["BindPhone"] = BindPhone;
+    table["Win/1.0/GetLocation"] = GetLocation;
+    table["AOS/1.0/GetAuthCode"] = GetAuthCode;
+    table["AOS/1.0/BindPhone"] = BindPhone;
 }
 
 }  // namespace sim

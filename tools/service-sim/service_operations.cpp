@@ -22,8 +22,8 @@ void Upgrade(const OperationRequest& request, tinyxml2::XMLElement& root) {
 }  // namespace
 
 void AddServiceOperations(OperationTable& table) {
-    table["GetProfile"] = GetProfile;
-    table["Upgrade"] = Upgrade;
+    table["Win/1.0/GetProfile"] = GetProfile;
+    table["Win/1.0/Upgrade"] = Upgrade;
 }
 
 }  // namespace sim
