@@ -24,6 +24,10 @@ std::optional<Injection> SimState::FindInjection(const std::string& operation,
 
 void SimState::Log(LoggedRequest request) {
     std::lock_guard lock(mutex_);
+    // A long demo run must not grow the log without end; tests read far fewer requests.
+    if (requests_.size() >= kMaxLoggedRequests) {
+        requests_.erase(requests_.begin(), requests_.begin() + kMaxLoggedRequests / 2);
+    }
     requests_.push_back(std::move(request));
 }
 

@@ -23,6 +23,9 @@ struct Injection {
     bool close = false;               // drops the connection instead of answering
 };
 
+// The request log keeps at most this many entries, dropping the oldest half when full.
+inline constexpr size_t kMaxLoggedRequests = 20000;
+
 struct LoggedRequest {
     std::string listener;
     std::string method;
