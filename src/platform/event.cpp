@@ -8,10 +8,10 @@ Event::Event(bool manualReset, bool initiallySet)
     : manualReset_(manualReset), signalled_(initiallySet) {}
 
 void Event::Set() {
-    {
-        std::lock_guard lock(mutex_);
-        signalled_ = true;
-    }
+    // Notified under the lock: a waiter that wakes may destroy the event at once (the
+    // post-and-wait handshake does), so nothing may touch it after the lock is released.
+    std::lock_guard lock(mutex_);
+    signalled_ = true;
     if (manualReset_) {
         changed_.notify_all();
     } else {

@@ -78,11 +78,13 @@ TEST(SkinLayout, StringTableFollowsTheLanguage) {
 TEST(SkinListItem, TakesChildrenAndHeightFromItsLayout) {
     CSkinListView list;
     list.SetRect({0, 0, 300, 100});
+    testing::internal::CaptureStderr();
     for (UINT i = 0; i < 3; ++i) {
         auto row = std::make_unique<CSkinListItem>(200012, L"Row.xml");
         row->SetData(static_cast<LPARAM>(i));
         list.AddItem(std::move(row));
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // a ListItem root is no error
     ASSERT_EQ(list.GetItemCount(), 3);
     EXPECT_EQ(list.GetItem(2)->GetRect().top, 80);
     EXPECT_EQ(list.GetItem(2)->GetData(), 2);
