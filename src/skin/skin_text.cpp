@@ -37,8 +37,14 @@ std::wstring WidenConversions(const wchar_t* format) {
         while (p[1] != L'\0' && std::wcschr(L"-+ #0123456789.*hlLqjzt", p[1]) != nullptr) {
             result += *++p;
         }
-        if (p[1] == L's' || p[1] == L'c') {
-            if (result.back() != L'l') {
+        if (p[1] == L'S' || p[1] == L'C') {
+            result += static_cast<wchar_t>(p[1] == L'S' ? L's' : L'c');  // narrow argument
+            ++p;
+        } else if (p[1] == L's' || p[1] == L'c') {
+            if (result.back() == L'h') {
+                result.pop_back();  // "%hs": narrow, which the C library spells "%s"
+                result += *++p;
+            } else if (result.back() != L'l') {
                 result += L'l';
             }
         }
