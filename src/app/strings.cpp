@@ -1,6 +1,7 @@
 #include "app/strings.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -166,20 +167,23 @@ std::wstring IntToText(int32_t value) {
 
 std::wstring FormatText(const wchar_t* format, ...) {
     const std::wstring libraryFormat = ToLibraryFormat(format);
-    // vswprintf cannot measure, so grow the buffer until the text fits; a failure that is not
-    // about size (an unconvertible narrow argument) stops at a generous bound.
+    // vswprintf cannot measure, so grow the buffer until the text fits. A narrow argument the
+    // locale cannot convert fails at any size: that gives up at once instead of growing the
+    // buffer to its bound.
     constexpr size_t kGiveUpAt = size_t(1) << 28;
     std::wstring buffer(256, L'\0');
     for (;;) {
         va_list args;
         va_start(args, format);
+        errno = 0;
         int length = std::vswprintf(buffer.data(), buffer.size(), libraryFormat.c_str(), args);
+        const int error = errno;
         va_end(args);
         if (length >= 0 && static_cast<size_t>(length) < buffer.size()) {
             buffer.resize(static_cast<size_t>(length));
             return buffer;
         }
-        if (buffer.size() >= kGiveUpAt) {
+        if (error == EILSEQ || buffer.size() >= kGiveUpAt) {
             return {};
         }
         buffer.assign(buffer.size() * 4, L'\0');

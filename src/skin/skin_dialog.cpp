@@ -72,7 +72,10 @@ INT_PTR CSkinDialog::DoModal(HWND owner) {
     auto* window = new DialogWindow(this, ownerWidget);
     Native().widget = window;
     const SkinUI::Rect rect = root_->GetRect();
-    window->setFixedSize(std::max(rect.Width(), 1), std::max(rect.Height(), 1));
+    // A broken layout must not ask for a window larger than any screen (and its backing store).
+    constexpr int kMaxSide = 4096;
+    window->setFixedSize(std::clamp(rect.Width(), 1, kMaxSide),
+                         std::clamp(rect.Height(), 1, kMaxSide));
     std::wstring title = root_->GetAttribute(L"title");
     if (title.rfind(L"IDS_", 0) == 0) {
         title = SkinUI::GetString(title);
@@ -96,11 +99,18 @@ INT_PTR CSkinDialog::DoModal(HWND owner) {
 }
 
 void CSkinDialog::FinishWindow() {
+    // The handler of WM_NCDESTROY may wait for workers that send to this window.
+    skin::RefuseOtherThreadSends(Native().handle);
     HandleMessage(WM_NCDESTROY, 0, 0);
     skin::UnregisterWindow(Native().handle);
     Native().handle = nullptr;
     Native().timers.clear();
-    delete Native().widget.data();  // with it every view widget and timer of the window
+    {
+        // Workers reach view widgets under the view lock (a view freed there schedules its
+        // widget's deletion; a web view hands work to its widget), so they go under it too.
+        std::lock_guard lock(skin::ViewLock());
+        delete Native().widget.data();  // with it every view widget and timer of the window
+    }
     loop_.reset();
 }
 

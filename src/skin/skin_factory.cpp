@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "skin/skin_controls.h"
@@ -22,6 +23,7 @@ CSkinFactory::CSkinFactory() {
     creators_ = {
         {L"CSkinView", Make<CSkinView>},
         {L"Window", Make<CSkinView>},
+        {L"ListItem", Make<CSkinView>},  // a list row's layout; only its size and children count
         {L"CSkinButton", Make<CSkinButton>},
         {L"CSkinCheckBox", Make<CSkinCheckBox>},
         {L"CSkinRadioButton", Make<CSkinRadioButton>},
@@ -61,6 +63,12 @@ namespace SkinUI {
 namespace {
 
 constexpr int kMaxDepth = 64;  // a layout is a small tree; deeper nesting is a broken file
+// Far beyond any screen, small enough that position plus size never overflows.
+constexpr int kMaxCoordinate = 1 << 20;
+
+int Coordinate(const tinyxml2::XMLAttribute& attribute) {
+    return std::clamp(attribute.IntValue(), -kMaxCoordinate, kMaxCoordinate);
+}
 
 std::unique_ptr<CSkinView> Placeholder(const std::wstring& what) {
     auto view = std::make_unique<CSkinView>();
@@ -85,13 +93,13 @@ std::unique_ptr<CSkinView> Build(const tinyxml2::XMLElement& element, const std:
     for (const tinyxml2::XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
         const std::string name = a->Name();
         if (name == "x") {
-            rect.left = a->IntValue();
+            rect.left = Coordinate(*a);
         } else if (name == "y") {
-            rect.top = a->IntValue();
+            rect.top = Coordinate(*a);
         } else if (name == "width") {
-            rect.right = a->IntValue();
+            rect.right = Coordinate(*a);
         } else if (name == "height") {
-            rect.bottom = a->IntValue();
+            rect.bottom = Coordinate(*a);
         } else {
             view->InitAttribute(UTF8ToUnicode(name), UTF8ToUnicode(a->Value()));
         }

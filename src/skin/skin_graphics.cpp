@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 #include "skin/qt/images.h"
 #include "skin/skin_resources.h"
@@ -85,7 +86,8 @@ void Graphics::FillRect(const Rect& rect, const std::wstring& colorKey, long rad
 void Graphics::DrawText(const std::wstring& text, const Rect& rect, const TextStyle& style) {
     QFont font = painter_.font();
     if (style.pointSize > 0) {
-        font.setPointSize(style.pointSize);
+        constexpr int kLargestPointSize = 200;  // a broken layout must not ask for giant glyphs
+        font.setPointSize(std::min(style.pointSize, kLargestPointSize));
     }
     font.setBold(style.bold);
     painter_.setFont(font);

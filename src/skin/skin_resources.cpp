@@ -43,7 +43,9 @@ void ReportMissing(SkinTables& tables, const std::wstring& what) {
 std::map<std::wstring, std::wstring> ReadStrings(const QString& path) {
     std::map<std::wstring, std::wstring> result;
     tinyxml2::XMLDocument doc;
-    if (doc.LoadFile(path.toStdString().c_str()) != tinyxml2::XML_SUCCESS) {
+    // A file that parses but holds no element (only a comment, say) has no root.
+    if (doc.LoadFile(path.toStdString().c_str()) != tinyxml2::XML_SUCCESS ||
+        doc.RootElement() == nullptr) {
         std::cerr << "skin: cannot read string table " << path.toStdString() << '\n';
         return result;
     }
@@ -61,7 +63,8 @@ std::map<std::wstring, std::wstring> ReadStrings(const QString& path) {
 std::map<std::wstring, std::uint32_t> ReadColors(const QString& path) {
     std::map<std::wstring, std::uint32_t> result;
     tinyxml2::XMLDocument doc;
-    if (doc.LoadFile(path.toStdString().c_str()) != tinyxml2::XML_SUCCESS) {
+    if (doc.LoadFile(path.toStdString().c_str()) != tinyxml2::XML_SUCCESS ||
+        doc.RootElement() == nullptr) {
         std::cerr << "skin: cannot read colour table " << path.toStdString() << '\n';
         return result;
     }

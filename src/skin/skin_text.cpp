@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cwchar>
@@ -37,8 +38,14 @@ std::wstring WidenConversions(const wchar_t* format) {
         while (p[1] != L'\0' && std::wcschr(L"-+ #0123456789.*hlLqjzt", p[1]) != nullptr) {
             result += *++p;
         }
-        if (p[1] == L's' || p[1] == L'c') {
-            if (result.back() != L'l') {
+        if (p[1] == L'S' || p[1] == L'C') {
+            result += static_cast<wchar_t>(p[1] == L'S' ? L's' : L'c');  // narrow argument
+            ++p;
+        } else if (p[1] == L's' || p[1] == L'c') {
+            if (result.back() == L'h') {
+                result.pop_back();  // "%hs": narrow, which the C library spells "%s"
+                result += *++p;
+            } else if (result.back() != L'l') {
                 result += L'l';
             }
         }
@@ -53,12 +60,15 @@ std::wstring StringFormat(const wchar_t* format, ...) {
     for (;;) {
         va_list args;
         va_start(args, format);
+        errno = 0;
         const int written = std::vswprintf(buffer.data(), buffer.size(), wide.c_str(), args);
+        const int error = errno;
         va_end(args);
         if (written >= 0) {
             return std::wstring(buffer.data(), static_cast<size_t>(written));
         }
-        if (buffer.size() >= (1u << 20)) {
+        // A narrow argument the locale cannot convert fails at any size.
+        if (error == EILSEQ || buffer.size() >= (1u << 20)) {
             return {};  // a format that never fits is an error, not a reason to grow forever
         }
         buffer.resize(buffer.size() * 4);

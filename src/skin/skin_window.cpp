@@ -3,36 +3,95 @@
 #include <QWidget>
 #include <map>
 #include <mutex>
+#include <vector>
+
+#include "platform/event.h"
 
 #include "skin/qt/dispatcher.h"
 #include "skin/qt/window_native.h"
 
 namespace skin {
 namespace {
+
+// A send from a worker, waiting for the UI thread.
+struct PendingSend {
+    platform::Event done{true};
+    std::atomic<LRESULT> result{0};
+};
+
+struct Registration {
+    CSkinWndHost* window = nullptr;
+    bool refusesOtherThreads = false;
+    std::vector<std::shared_ptr<PendingSend>> senders;
+};
+
 std::mutex registryMutex;
-std::map<std::uintptr_t, CSkinWndHost*>& Registry() {
-    static std::map<std::uintptr_t, CSkinWndHost*> registry;
+std::map<std::uintptr_t, Registration>& Registry() {
+    static std::map<std::uintptr_t, Registration> registry;
     return registry;
 }
 std::uintptr_t nextHandle = 0x10000;
+
+std::uintptr_t KeyOf(HWND handle) {
+    return reinterpret_cast<std::uintptr_t>(handle);
+}
+
+void ReleaseSenders(Registration& registration) {
+    for (const auto& sender : registration.senders) {
+        sender->done.Set();
+    }
+    registration.senders.clear();
+}
+
+// Registers a worker's send; null when the window is gone or going.
+std::shared_ptr<PendingSend> StartSend(HWND handle) {
+    std::lock_guard guard(registryMutex);
+    auto found = Registry().find(KeyOf(handle));
+    if (found == Registry().end() || found->second.refusesOtherThreads) {
+        return nullptr;
+    }
+    auto pending = std::make_shared<PendingSend>();
+    found->second.senders.push_back(pending);
+    return pending;
+}
+
+void FinishSend(HWND handle, const std::shared_ptr<PendingSend>& pending) {
+    std::lock_guard guard(registryMutex);
+    if (auto found = Registry().find(KeyOf(handle)); found != Registry().end()) {
+        std::erase(found->second.senders, pending);
+    }
+    pending->done.Set();
+}
+
 }  // namespace
 
 HWND RegisterWindow(CSkinWndHost* window) {
     std::lock_guard guard(registryMutex);
     nextHandle += 4;
-    Registry()[nextHandle] = window;
+    Registry()[nextHandle].window = window;
     return reinterpret_cast<HWND>(nextHandle);
 }
 
 void UnregisterWindow(HWND handle) {
     std::lock_guard guard(registryMutex);
-    Registry().erase(reinterpret_cast<std::uintptr_t>(handle));
+    if (auto found = Registry().find(KeyOf(handle)); found != Registry().end()) {
+        ReleaseSenders(found->second);
+        Registry().erase(found);
+    }
+}
+
+void RefuseOtherThreadSends(HWND handle) {
+    std::lock_guard guard(registryMutex);
+    if (auto found = Registry().find(KeyOf(handle)); found != Registry().end()) {
+        found->second.refusesOtherThreads = true;
+        ReleaseSenders(found->second);
+    }
 }
 
 CSkinWndHost* FindWindow(HWND handle) {
     std::lock_guard guard(registryMutex);
-    auto found = Registry().find(reinterpret_cast<std::uintptr_t>(handle));
-    return found == Registry().end() ? nullptr : found->second;
+    auto found = Registry().find(KeyOf(handle));
+    return found == Registry().end() ? nullptr : found->second.window;
 }
 
 }  // namespace skin
@@ -54,7 +113,7 @@ QWidget* CSkinWndHost::GetNativeWidget() const {
 }
 
 void CSkinWndHost::ShowWindow(int command) {
-    skin::ApplyOnUi([this, handle = native_->handle, command] {
+    skin::ApplyOnUi([this, handle = native_->handle.load(), command] {
         if (skin::FindWindow(handle) != this || native_->widget.isNull()) {
             return;
         }
@@ -69,7 +128,7 @@ bool CSkinWndHost::IsWindowVisible() const {
 }
 
 void CSkinWndHost::SetForegroundWindow() {
-    skin::ApplyOnUi([this, handle = native_->handle] {
+    skin::ApplyOnUi([this, handle = native_->handle.load()] {
         if (skin::FindWindow(handle) != this || native_->widget.isNull()) {
             return;
         }
@@ -80,7 +139,7 @@ void CSkinWndHost::SetForegroundWindow() {
 }
 
 void CSkinWndHost::SetWindowText(const std::wstring& title) {
-    skin::ApplyOnUi([this, handle = native_->handle, title] {
+    skin::ApplyOnUi([this, handle = native_->handle.load(), title] {
         if (skin::FindWindow(handle) == this && !native_->widget.isNull()) {
             native_->widget->setWindowTitle(QString::fromStdWString(title));
         }
@@ -91,7 +150,7 @@ bool CSkinWndHost::SetTimer(UINT id, UINT intervalMs) {
     if (native_->handle == nullptr) {
         return false;
     }
-    skin::ApplyOnUi([this, handle = native_->handle, id, intervalMs] {
+    skin::ApplyOnUi([this, handle = native_->handle.load(), id, intervalMs] {
         if (skin::FindWindow(handle) != this || native_->widget.isNull()) {
             return;
         }
@@ -110,7 +169,7 @@ bool CSkinWndHost::SetTimer(UINT id, UINT intervalMs) {
 }
 
 void CSkinWndHost::KillTimer(UINT id) {
-    skin::ApplyOnUi([this, handle = native_->handle, id] {
+    skin::ApplyOnUi([this, handle = native_->handle.load(), id] {
         if (skin::FindWindow(handle) != this) {
             return;
         }
@@ -125,13 +184,29 @@ LRESULT CSkinWndHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = 0;
-    skin::RunOnUi([&] {
+    if (skin::OnUiThread()) {
+        CSkinWndHost* target = skin::FindWindow(window);
+        return target == nullptr ? 0 : target->HandleMessage(message, wParam, lParam);
+    }
+    std::shared_ptr<skin::PendingSend> pending = skin::StartSend(window);
+    if (pending == nullptr) {
+        return 0;
+    }
+    // The sender is released when the handler has run, when the task is dropped, or when the
+    // window goes away first; the task shares its state, never the sender's stack.
+    std::shared_ptr<void> finisher(nullptr,
+                                   [window, pending](void*) { skin::FinishSend(window, pending); });
+    skin::PostToUi([finisher, window, pending, message, wParam, lParam] {
+        if (pending->done.IsSet()) {
+            return;  // released already: the window is going away
+        }
         if (CSkinWndHost* target = skin::FindWindow(window)) {
-            result = target->HandleMessage(message, wParam, lParam);
+            pending->result = target->HandleMessage(message, wParam, lParam);
         }
     });
-    return result;
+    finisher.reset();
+    pending->done.Wait();
+    return pending->result;
 }
 
 bool PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -121,4 +121,13 @@ TEST(FormatText, PercentSTakesWideStringsAndHasNoLengthLimit) {
     EXPECT_EQ(formatted, L"<" + longText + L">");
 }
 
+// Under the C locale a narrow argument with bytes above ASCII cannot be converted; that used
+// to grow the buffer to a gigabyte before giving up.
+TEST(FormatText, AnUnconvertibleNarrowArgumentGivesUpAtOnce) {
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(FormatText(L"<%hs>", "\xe4\xb8\xad"), L"");
+    }
+    EXPECT_EQ(FormatText(L"<%hs>", "ascii"), L"<ascii>");
+}
+
 }  // namespace

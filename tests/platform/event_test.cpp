@@ -57,4 +57,28 @@ TEST(Event, ManualResetReleasesEveryWaiter) {
     EXPECT_EQ(released.load(), 4);
 }
 
+// The post-and-wait handshake: the waiter frees the event as soon as Wait returns, while the
+// thread that set it may still be inside Set. Under AddressSanitizer a Set that touches the
+// event after releasing its lock shows up here.
+TEST(Event, WaiterMayFreeTheEventAsSoonAsItIsReleased) {
+    constexpr int kRounds = 2000;
+    std::atomic<platform::Event*> shared{nullptr};
+    std::thread setter([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            platform::Event* event = nullptr;
+            while ((event = shared.exchange(nullptr)) == nullptr) {
+                std::this_thread::yield();
+            }
+            event->Set();
+        }
+    });
+    for (int round = 0; round < kRounds; ++round) {
+        auto* event = new platform::Event(true);
+        shared = event;
+        EXPECT_TRUE(event->Wait(10000));
+        delete event;
+    }
+    setter.join();
+}
+
 }  // namespace

@@ -32,6 +32,12 @@ TEST(SingleInstance, SecondAcquireFailsAndActivatesTheFirstUntilItEnds) {
     EXPECT_NE(platform::SingleInstance::Acquire("Tervane", {}, folder.Path().string()), nullptr);
 }
 
+TEST(SingleInstance, AFolderWithoutRoomForTheLockDoesNotClaimAnotherInstance) {
+    test_support::TempFolder folder;
+    const std::string missing = (folder.Path() / "no" / "such").string();
+    EXPECT_NE(platform::SingleInstance::Acquire("Tervane", {}, missing), nullptr);
+}
+
 }  // namespace
 
 namespace {

@@ -4,6 +4,7 @@
 #include "skin/skin_factory.h"
 #include "skin/skin_listview.h"
 #include "skin/skin_resources.h"
+#include "skin/skin_text.h"
 #include "skin/skin_view.h"
 #include "skin/skin_webview.h"
 
@@ -78,11 +79,13 @@ TEST(SkinLayout, StringTableFollowsTheLanguage) {
 TEST(SkinListItem, TakesChildrenAndHeightFromItsLayout) {
     CSkinListView list;
     list.SetRect({0, 0, 300, 100});
+    testing::internal::CaptureStderr();
     for (UINT i = 0; i < 3; ++i) {
         auto row = std::make_unique<CSkinListItem>(200012, L"Row.xml");
         row->SetData(static_cast<LPARAM>(i));
         list.AddItem(std::move(row));
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // a ListItem root is no error
     ASSERT_EQ(list.GetItemCount(), 3);
     EXPECT_EQ(list.GetItem(2)->GetRect().top, 80);
     EXPECT_EQ(list.GetItem(2)->GetData(), 2);
@@ -92,6 +95,14 @@ TEST(SkinListItem, TakesChildrenAndHeightFromItsLayout) {
     EXPECT_EQ(list.GetChecked(), list.GetItem(1));
     list.RemoveAllItems();
     EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+TEST(SkinText, StringFormatReadsConversionsAsWindowsWideFormatsDo) {
+    EXPECT_EQ(SkinUI::StringFormat(L"%s:%d", L"port", 1080), L"port:1080");
+    EXPECT_EQ(SkinUI::StringFormat(L"%hs|%S|%ls|%C", "narrow", "too", L"wide", 'x'),
+              L"narrow|too|wide|x");
+    EXPECT_EQ(SkinUI::StringFormat(L"%-4s|%%s", L"ab"), L"ab  |%s");
+    EXPECT_EQ(SkinUI::StringToLong(L" -12abc"), -12);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "skin/skin_listview.h"
 #include "skin/skin_menu.h"
 #include "skin/skin_testing.h"
+#include "skin/skin_webview.h"
 
 namespace {
 
@@ -166,6 +167,84 @@ TEST(SkinMessages, AListFilledFromAWorkerShowsEveryRowAndReportsActivation) {
     EXPECT_EQ(dialog.GetChild<CSkinListView>(40)->GetItemCount(), kRows);
     EXPECT_EQ(activatedId, 200012u);
     EXPECT_EQ(activatedPayload, 1000);
+}
+
+// Engines stop their threads while the window is torn down, and those threads report to the
+// window with SendMessageW. The UI thread waiting for them must not wait forever.
+TEST(SkinMessages, TeardownMayWaitForWorkersThatKeepSendingToTheWindow) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> answered{0};
+    platform::Thread worker;
+    HWND old = nullptr;
+    ScriptedDialog dialog([&](ScriptedDialog& d) {
+        old = d.GetHWND();
+        worker = platform::Thread::Start([&stop, &answered, hwnd = d.GetHWND()] {
+            while (!stop) {
+                if (SendMessageW(hwnd, kAsk, 0, 0) == 1) {
+                    ++answered;
+                }
+            }
+        });
+    });
+    dialog.map.AddHandle(kAsk, [&](CSkinMsgTarget&, WPARAM, LPARAM) -> LRESULT {
+        if (answered >= 20) {
+            dialog.EndDialog(IDOK);
+        }
+        return 1;
+    });
+    bool workerEnded = false;
+    dialog.map.AddHandle(WM_NCDESTROY, [&](CSkinMsgTarget&, WPARAM, LPARAM) -> LRESULT {
+        stop = true;
+        workerEnded = worker.Wait(5000);
+        return 0;
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    if (!workerEnded) {
+        SkinUI::Testing::PumpEvents();  // let the stuck send through before the test's state goes
+        worker.Wait(5000);
+    }
+    EXPECT_TRUE(workerEnded);
+    // Once the window is gone a send from a worker returns at once.
+    LRESULT late = -1;
+    EXPECT_TRUE(platform::Thread::Start([&] { late = SendMessageW(old, kAsk, 0, 0); }).Wait(5000));
+    EXPECT_EQ(late, 0);
+}
+
+// Workers keep changing views while the window ends and its widgets go: rows freed on the
+// worker and pages loaded into a web view must not touch widgets being deleted.
+TEST(SkinMessages, ViewsChangedFromAWorkerWhileTheWindowEnds) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> rounds{0};
+    platform::Thread worker;
+    ScriptedDialog dialog([&](ScriptedDialog& d) {
+        auto* list = d.GetChild<CSkinListView>(40);
+        auto* web = d.GetChild<CSkinWebView>(60);
+        worker = platform::Thread::Start([&stop, &rounds, list, web] {
+            while (!stop) {
+                list->RemoveAllItems();
+                for (int i = 0; i < 5; ++i) {
+                    list->AddItem(std::make_unique<CSkinListItem>(200012, L"Row.xml"));
+                }
+                web->LoadURL(L"file:///loading.html");
+                ++rounds;
+            }
+        });
+        d.SetTimer(1, 1);
+    });
+    dialog.map.AddHandle(WM_TIMER, [&](CSkinMsgTarget&, WPARAM, LPARAM) -> LRESULT {
+        if (rounds >= 30) {
+            dialog.EndDialog(IDOK);
+        }
+        return 0;
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    const int before = rounds;
+    for (int i = 0; i < 1000 && rounds < before + 30; ++i) {  // on after the widgets went
+        SkinUI::Testing::PumpEvents();
+    }
+    stop = true;
+    EXPECT_TRUE(worker.Wait(5000));
+    SkinUI::Testing::PumpEvents();  // deferred widget deletions
 }
 
 }  // namespace

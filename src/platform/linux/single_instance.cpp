@@ -65,7 +65,9 @@ SingleInstance::~SingleInstance() {
         close(data_->listenFd);
         unlink(data_->socketPath.c_str());
     }
-    close(data_->lockFd);  // releases the lock
+    if (data_->lockFd >= 0) {
+        close(data_->lockFd);  // releases the lock
+    }
 }
 
 std::unique_ptr<SingleInstance> SingleInstance::Acquire(const std::string& name,
@@ -73,9 +75,11 @@ std::unique_ptr<SingleInstance> SingleInstance::Acquire(const std::string& name,
                                                         const std::string& folder) {
     auto data = std::make_unique<Data>();
     const std::string lockPath = PathOf(name, folder, ".lock");
-    data->lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    data->lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (data->lockFd < 0) {
-        return nullptr;
+        // No lock can be had here at all (an unwritable or missing folder): that says nothing
+        // about another instance, and refusing would keep the program from ever starting.
+        return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(data)));
     }
     if (flock(data->lockFd, LOCK_EX | LOCK_NB) != 0) {
         close(data->lockFd);
