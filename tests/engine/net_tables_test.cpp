@@ -2,7 +2,7 @@
 
 #include "engine/net_table_parser.h"
 #include "engine/ports.h"
-#include "loopback_socket.h"
+#include "support/loopback_socket.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST(TcpTable, EveryRowGivesItsLocalPortAndState) {
 }
 
 TEST(Ports, ABoundPortIsInUseAndFindFreePortMovesAwayFromIt) {
-    engine_test::LoopbackSocket listener(true);
+    test_support::LoopbackSocket listener(true);
     ASSERT_NE(listener.Port(), 0);
     EXPECT_NE(IsPortInUse(listener.Port()), 0u);
     uint16_t other = FindFreePort(listener.Port());
@@ -64,7 +64,7 @@ TEST(Ports, ABoundPortIsInUseAndFindFreePortMovesAwayFromIt) {
 
 // Another program listening over IPv6 would keep the helper from listening on the port.
 TEST(Ports, AnIPv6ListenerTakesThePortToo) {
-    engine_test::LoopbackSocket listener(true, true);
+    test_support::LoopbackSocket listener(true, true);
     if (listener.Port() == 0) {
         GTEST_SKIP() << "no IPv6 loopback here";
     }

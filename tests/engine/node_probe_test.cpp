@@ -5,13 +5,13 @@
 
 #include "engine/measure_nodes.h"
 #include "engine_test_support.h"
-#include "loopback_socket.h"
 #include "platform/clock.h"
 #include "platform/event.h"
+#include "support/loopback_socket.h"
 
 namespace {
 
-using engine_test::LoopbackSocket;
+using test_support::LoopbackSocket;
 
 // Records every report; optionally holds each caller until released.
 class RecordingReceiver : public NodeDelayReceiver {

@@ -13,9 +13,10 @@
 #include "app/settings_store.h"
 #include "app/sqlite_db.h"
 #include "app/strings.h"
+#include "client_state.h"
 #include "platform/clock.h"
 #include "support/dovecot_fixture.h"
-#include "support/refusing_port.h"
+#include "support/loopback_socket.h"
 #include "support/service_sim.h"
 #include "support/temp_folder.h"
 #include "webapi/account_operations.h"
@@ -96,14 +97,9 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(dovecotError_.empty()) << dovecotError_;
-        SetProcessPaths(folder_.WideFolder(), folder_.WideFolder());
-        CurrentWebServers().Assign({});
-        CurrentDomains().Assign({});
+        test_support::UseFreshClientState(folder_);
     }
-    void TearDown() override {
-        CurrentWebServers().Assign({});
-        CurrentDomains().Assign({});
-    }
+    void TearDown() override { test_support::ClearServerLists(); }
 
     static MailServerEntry Box(const wchar_t* protocal, bool useSSL, int32_t port,
                                const std::string& user, const std::string& password = kPassword) {
@@ -140,7 +136,7 @@ protected:
 
 TEST_F(MailBootstrap, WalksTheTableInOrderAndTakesTheFirstCompleteProfile) {
     const test_support::MailPorts& ports = dovecot_->Ports();
-    test_support::RefusingPort nobody;
+    test_support::LoopbackSocket nobody(false);
     ASSERT_NE(nobody.Port(), 0);
     const std::vector<MailServerEntry> rows = {
         Box(L"imap", false, ports.imap, "config", "wrong"),  // refuses the login

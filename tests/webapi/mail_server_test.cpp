@@ -9,7 +9,7 @@
 
 #include "app/strings.h"
 #include "support/dovecot_fixture.h"
-#include "support/silent_listener.h"
+#include "support/loopback_socket.h"
 #include "support/temp_folder.h"
 #include "webapi/mail_search.h"
 #include "webapi/mail_util.h"
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Transport>& param) { return std::string(param.param.name); });
 
 TEST(MailTimeLimitTest, AServerThatNeverAnswersIsGivenUp) {
-    test_support::SilentListener silent;
+    test_support::LoopbackSocket silent(true);
     ASSERT_NE(silent.Port(), 0);
     const MailTimeLimits limits{2, 2, 10};
     for (const wchar_t* protocal : {L"pop3", L"imap"}) {

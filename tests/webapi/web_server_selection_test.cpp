@@ -8,8 +8,9 @@
 #include "app/paths.h"
 #include "app/settings_store.h"
 #include "app/strings.h"
+#include "client_state.h"
 #include "platform/clock.h"
-#include "support/refusing_port.h"
+#include "support/loopback_socket.h"
 #include "support/service_sim.h"
 #include "support/temp_folder.h"
 #include "webapi/bootstrap_tables.h"
@@ -66,14 +67,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(sim_->Running()) << sim_->Error();
         ASSERT_TRUE(sim_->Reset());
-        SetProcessPaths(folder_.WideFolder(), folder_.WideFolder());
-        CurrentWebServers().Assign({});
-        CurrentDomains().Assign({});
+        test_support::UseFreshClientState(folder_);
     }
-    void TearDown() override {
-        CurrentWebServers().Assign({});
-        CurrentDomains().Assign({});
-    }
+    void TearDown() override { test_support::ClearServerLists(); }
 
     static WebServerEntry Server(const std::string& listener, int32_t delay = kNeverMeasured) {
         return {L"127.0.0.1", false, sim_->Port(listener), 443, L"", delay};
@@ -137,7 +133,7 @@ TEST_F(WebServerSelection, StaleListsAreReplacedFromTheProfileThroughTheServers)
 TEST_F(WebServerSelection, UnreachableProfileLeavesTheListsAsTheyWere) {
     // The search falls through to the mail: one mailbox that is not there, so that the
     // deployment's public seed mailboxes are never contacted.
-    test_support::RefusingPort noMailbox;
+    test_support::LoopbackSocket noMailbox(false);
     ASSERT_NE(noMailbox.Port(), 0);
     ASSERT_TRUE(RewriteFromProfile(
         {{{L"pop3", L"127.0.0.1", noMailbox.Port(), false, L"u", L"p"}}, {}, {}}));

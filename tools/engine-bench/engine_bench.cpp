@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../tests/engine/loopback_socket.h"
+#include "../../tests/support/loopback_socket.h"
 #include "app/strings.h"
 #include "engine/measure_nodes.h"
 #include "engine/redirector.h"
@@ -43,8 +43,8 @@ public:
 };
 
 void BenchMeasureNodes(int count) {
-    engine_test::LoopbackSocket listener(true);
-    engine_test::LoopbackSocket refusing(false);
+    test_support::LoopbackSocket listener(true);
+    test_support::LoopbackSocket refusing(false);
     std::vector<ProbedNode> nodes(static_cast<size_t>(count));
     std::vector<ProbedNode*> list;
     for (int i = 0; i < count; ++i) {

@@ -1,6 +1,8 @@
 #pragma once
-// TCP sockets on 127.0.0.1 (or ::1) that the tests own: a listener, and a port that refuses (bound,
-// never listening, so no one else can take it while the test runs).
+// TCP sockets on 127.0.0.1 (or ::1) that the tests own. Listening, the kernel completes every
+// connection and nobody ever answers: the server that hangs a client. Not listening, the port is
+// held (no one else can take it while the test runs) and every connection is refused at once:
+// the server that is simply not there.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,7 +11,7 @@
 
 #include <cstdint>
 
-namespace engine_test {
+namespace test_support {
 
 class LoopbackSocket {
 public:
@@ -45,4 +47,4 @@ private:
     uint16_t port_ = 0;
 };
 
-}  // namespace engine_test
+}  // namespace test_support
