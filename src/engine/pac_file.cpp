@@ -6,6 +6,7 @@
 
 #include "app/paths.h"
 #include "app/strings.h"
+#include "engine/file_helpers.h"
 #include "platform/program_names.h"
 
 namespace {
@@ -51,16 +52,11 @@ std::wstring ReadPacTemplate() {
 
 bool WritePacFile(const std::wstring& text) {
     RemovePacFile();
-    std::ofstream file(NativePath(PacFilePath()), std::ios::binary);
-    std::string bytes = WideToOem(text);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    return !file.fail();
+    return AppendNarrowText(PacFilePath(), text);
 }
 
 void RemovePacFile() {
-    std::error_code ignored;
-    std::filesystem::remove(NativePath(PacFilePath()), ignored);
+    RemoveFile(PacFilePath());
 }
 
 std::wstring PacFilePath() {
