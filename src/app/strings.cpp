@@ -126,6 +126,22 @@ std::wstring FormatText(const wchar_t* format, ...) {
     return text;
 }
 
+std::string PercentEncode(std::string_view bytes, std::string_view keep) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : bytes) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
+                           keep.find(static_cast<char>(c)) != std::string_view::npos;
+        if (plain) {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += {'%', kHex[c >> 4], kHex[c & 0x0F]};
+        }
+    }
+    return encoded;
+}
+
 bool LooksLikeMail(std::wstring_view text) {
     return text.size() > 4 && text.find(L'.') != std::wstring_view::npos &&
            text.find(L'@') != std::wstring_view::npos;

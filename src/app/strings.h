@@ -38,6 +38,9 @@ std::wstring FormatText(const wchar_t* format, ...);
 // More than 4 characters with at least one "." and one "@".
 bool LooksLikeMail(std::wstring_view text);
 
+// Every byte but A-Z a-z 0-9 - . _ ~ and the bytes of `keep` written as "%XX".
+std::string PercentEncode(std::string_view bytes, std::string_view keep = {});
+
 // Leading decimal number as C's atol reads it (leading white space, optional sign, digits;
 // anything else ends it), with a 32-bit long that saturates on overflow.
 int32_t TextToLong(std::string_view text);

@@ -1,6 +1,5 @@
 #include "engine/pac_file.h"
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -13,27 +12,6 @@ namespace {
 
 constexpr wchar_t kPacFileName[] = L"proxy.pac";
 
-std::filesystem::path NativePath(const std::wstring& path) {
-    return std::filesystem::path(WideToUtf8(path));
-}
-
-// Browsers and the desktop read the file URL as a URL, so a module folder with spaces or
-// non-ASCII letters must be percent-encoded to stay reachable.
-std::wstring PercentEncodedPath(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : path) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                     c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            encoded.push_back(static_cast<char>(c));
-        } else {
-            encoded += {'%', kHex[c >> 4], kHex[c & 15]};
-        }
-    }
-    return Utf8ToWide(encoded);
-}
-
 }  // namespace
 
 std::wstring FillPacTemplate(std::wstring templateText, const std::wstring& proxy) {
@@ -41,7 +19,7 @@ std::wstring FillPacTemplate(std::wstring templateText, const std::wstring& prox
 }
 
 std::wstring ReadPacTemplate() {
-    std::ifstream file(NativePath(ModuleFolder() + platform::program_names::kPacTemplate),
+    std::ifstream file(WideToUtf8(ModuleFolder() + platform::program_names::kPacTemplate),
                        std::ios::binary);
     if (!file) {
         return {};
@@ -64,7 +42,9 @@ std::wstring PacFilePath() {
 }
 
 std::wstring PacFileUrl() {
-    return L"file://" + PercentEncodedPath(WideToUtf8(PacFilePath()));
+    // Browsers and the desktop read the file URL as a URL, so a module folder with spaces or
+    // non-ASCII letters must be percent-encoded to stay reachable.
+    return L"file://" + Utf8ToWide(PercentEncode(WideToUtf8(PacFilePath()), "/"));
 }
 
 std::wstring PacServerUrl(uint16_t port) {

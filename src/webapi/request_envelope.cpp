@@ -17,11 +17,6 @@ constexpr size_t kMaxUrlLength = 1023;
 const ApiCall kProfileCall{"Win/1.0/GetProfile", {}, 0};
 const ApiCall kUpgradeCall{"Win/1.0/Upgrade", {}, 0};
 
-bool IsUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
 bool LacksRequiredValue(const ApiCall& call) {
     for (const ApiParameter& parameter : call.parameters) {
         if (parameter.required && parameter.value.empty()) {
@@ -108,18 +103,7 @@ std::wstring VersionText() {
 }
 
 std::string EncodeFormValue(const std::wstring& value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : WideToUtf8(value)) {
-        if (IsUnreserved(c)) {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 0x0F];
-        }
-    }
-    return encoded;
+    return PercentEncode(WideToUtf8(value));
 }
 
 std::wstring BuildRequestUrl(const std::wstring& baseUrl, const ApiCall& call, int randomValue) {

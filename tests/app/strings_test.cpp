@@ -84,6 +84,13 @@ TEST(LowerAsciiAndIntToText, Basics) {
     EXPECT_EQ(IntToText(0), L"0");
 }
 
+TEST(PercentEncode, KeepsUnreservedBytesAndTheOnesAskedFor) {
+    EXPECT_EQ(PercentEncode("aZ09-._~"), "aZ09-._~");
+    EXPECT_EQ(PercentEncode("p&w=1 \xc3\xbc/"), "p%26w%3D1%20%C3%BC%2F");
+    EXPECT_EQ(PercentEncode("/opt/my apps/", "/"), "/opt/my%20apps/");
+    EXPECT_EQ(PercentEncode(""), "");
+}
+
 TEST(TextToLong, ReadsLeadingNumberLikeAtolWithThirtyTwoBits) {
     struct Case {
         const char* text;
