@@ -32,7 +32,8 @@ public:
     // reading failed (kFailed).
     ReadStatus Read(char* buffer, size_t capacity, size_t& got);
     void Wake();
-    // One write of exactly these bytes; false when not all of them could be written at once.
+    // Writes all of these bytes, waiting (at most a few seconds in all) while the terminal is
+    // full; false when the child's side is gone or it did not read them in time.
     bool Write(std::string_view bytes);
 
 private:
