@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/strings.h"
+#include "platform/private_files.h"
 
 namespace {
 
@@ -14,8 +15,9 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// Configuration files carry secrets: created for their owner only, never through a link.
 File OpenFile(const std::wstring& path, const char* mode) {
-    return File(std::fopen(WideToUtf8(path).c_str(), mode));
+    return File(platform::OpenFileNoFollow(WideToUtf8(path), mode));
 }
 
 bool AppendBytes(const std::wstring& path, const std::string& bytes) {
