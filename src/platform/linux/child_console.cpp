@@ -1,7 +1,8 @@
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
+#include <stdlib.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,6 +19,24 @@ namespace {
 
 // How long Write waits in all for a child that reads more slowly than it is written to.
 constexpr auto kWriteDrainLimit = std::chrono::seconds(5);
+
+// Both sides close-on-exec from their first moment, so that a program another thread starts
+// meanwhile inherits neither. 0 or the errno of the failure.
+int OpenTerminal(int& controller, int& child) {
+    controller = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (controller < 0) {
+        return errno;
+    }
+    char name[128];
+    if (grantpt(controller) != 0 || unlockpt(controller) != 0 ||
+        ptsname_r(controller, name, sizeof name) != 0 ||
+        (child = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0) {
+        const int error = errno;
+        close(controller);
+        return error;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -45,14 +64,13 @@ int ChildConsole::Start(const std::vector<std::string>& argv) {
     }
     int controller = -1;
     int child = -1;
+    if (int error = OpenTerminal(controller, child); error != 0) {
+        return error;
+    }
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
-    if (openpty(&controller, &child, nullptr, nullptr, &size) != 0) {
-        return errno;
-    }
-    fcntl(controller, F_SETFD, FD_CLOEXEC);
-    fcntl(child, F_SETFD, FD_CLOEXEC);
+    ioctl(child, TIOCSWINSZ, &size);
     termios raw{};
     if (tcgetattr(child, &raw) == 0) {
         cfmakeraw(&raw);
