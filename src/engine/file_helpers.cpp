@@ -20,6 +20,16 @@ File OpenFile(const std::wstring& path, const char* mode) {
     return File(platform::OpenFileNoFollow(WideToUtf8(path), mode));
 }
 
+std::string ReadToEnd(std::FILE* file) {
+    std::string bytes;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        bytes.append(buffer, got);
+    }
+    return bytes;
+}
+
 bool AppendBytes(const std::wstring& path, const std::string& bytes) {
     File file = OpenFile(path, "ab+");
     if (!file) {
@@ -36,13 +46,16 @@ std::wstring ReadWholeFile(const std::wstring& path) {
         return L"";
     }
     std::rewind(file.get());
-    std::string bytes;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.append(buffer, got);
+    return AnsiToWide(ReadToEnd(file.get()));
+}
+
+bool ReadFileBytes(const std::wstring& path, std::string& bytes) {
+    File file = OpenFile(path, "rb");
+    if (!file) {
+        return false;
     }
-    return AnsiToWide(bytes);
+    bytes = ReadToEnd(file.get());
+    return true;
 }
 
 bool FileExists(const std::wstring& path) {

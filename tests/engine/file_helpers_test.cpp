@@ -17,6 +17,9 @@ TEST(FileHelpers, AppendReadSizeAndRemove) {
     test_support::TempFolder folder;
     std::wstring path = folder.WideFolder() + L"log \u00e9.txt";
     EXPECT_FALSE(FileExists(path));
+    std::string bytes;
+    EXPECT_FALSE(ReadFileBytes(path, bytes));
+    EXPECT_FALSE(FileExists(path));  // only ReadWholeFile creates a missing file
     EXPECT_EQ(FileSize(path), 0);
     EXPECT_EQ(ReadWholeFile(path), L"");
     EXPECT_TRUE(FileExists(path));  // reading creates a missing file
@@ -25,6 +28,8 @@ TEST(FileHelpers, AppendReadSizeAndRemove) {
     EXPECT_TRUE(AppendWideText(path, L"\u00e9"));
     EXPECT_EQ(ReadWholeFile(path), L"100% %s %n\r\n\u00e9");
     EXPECT_EQ(FileSize(path), 14);
+    EXPECT_TRUE(ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, "100% %s %n\r\n\xc3\xa9");
 
     EXPECT_TRUE(RemoveFile(path));
     EXPECT_FALSE(RemoveFile(path));
