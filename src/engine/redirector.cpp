@@ -99,10 +99,14 @@ bool CRedirector::Open(const std::wstring& commandLine) {
     return false;
 }
 
-void CRedirector::RetireCurrent() {
+void CRedirector::ForgetEndedReaders() {
     std::erase_if(retired_, [](const std::shared_ptr<Session>& session) {
         return session->reader.HasEnded();
     });
+}
+
+void CRedirector::RetireCurrent() {
+    ForgetEndedReaders();
     if (session_) {
         session_->released = true;
         session_->console.Wake();
@@ -122,9 +126,13 @@ void CRedirector::WaitForReaders(const std::vector<std::shared_ptr<Session>>& se
             // Stuck in an owner's callback; threads cannot be ended from outside here, but
             // once the callback returns the reader stops without touching this redirector.
             OnError(L"The redir thread is dead\r\n");
-            return;
+            break;
         }
     }
+    // The terminal of a let-go session closes with its last holder: held on here, it would
+    // leave a child that writes on blocked for ever.
+    std::lock_guard lock(mutex_);
+    ForgetEndedReaders();
 }
 
 bool CRedirector::Write(const std::wstring& text) {

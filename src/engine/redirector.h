@@ -45,6 +45,7 @@ private:
     void Release(const std::shared_ptr<Session>& session);
     // Lets go of the running session (under mutex_); its reader stops at its next look.
     void RetireCurrent();
+    void ForgetEndedReaders();  // under mutex_
     // Bounded wait for the readers of let-go sessions, never for the calling reader itself.
     void WaitForReaders(const std::vector<std::shared_ptr<Session>>& sessions);
 

@@ -208,6 +208,21 @@ TEST(Redirector, CloseIsHarmlessWhenIdleAndTwiceAndFromAnyThread) {
     EXPECT_TRUE(recorder.ended.empty());  // closed, not ended: the child still runs
 }
 
+TEST(Redirector, CloseLetsGoOfTheTerminalWhileTheRedirectorLivesOn) {
+    CRedirector redirector;
+    Recorder recorder;
+    recorder.Attach(redirector);
+    ASSERT_TRUE(redirector.Open(ChildCommand(L"exit")));  // starts the child supervisor
+    ASSERT_TRUE(WaitUntil([&] { return recorder.HasEnded(); }));
+    const size_t before = engine_test::OpenDescriptorCount();
+    ASSERT_TRUE(redirector.Open(ChildCommand(L"marker-sleep 1")));
+    ASSERT_TRUE(WaitUntil([&] { return recorder.Output() == L"ready\n"; }));
+    redirector.Close();
+    // Held on to, the terminal would block a child that writes on once its buffer is full.
+    // (The supervisor's watch on the child goes when the child ends, a second later.)
+    EXPECT_TRUE(WaitUntil([&] { return engine_test::OpenDescriptorCount() == before; }, 5000));
+}
+
 TEST(Redirector, CloseGivesUpOnAReaderStuckInACallbackAndItCallsNoMore) {
     CRedirector redirector;
     Recorder recorder;
