@@ -9,10 +9,10 @@
 namespace platform {
 
 // A folder that only this user can enter, with a trailing separator: $XDG_RUNTIME_DIR/<name>/,
-// else <name>-<uid>/ in the temporary folder. An existing folder is used only when it is a
-// real folder of this user's (its mode is then narrowed to 0700); one that belongs to someone
-// else or is a link is left alone and a fresh folder with a random name is made beside it.
-// Empty when no folder can be had.
+// else (also when that is unusable) <name>-<uid>/ in the temporary folder. An existing folder is
+// used only when it is a real folder of this user's (its mode is then narrowed to 0700); one that
+// belongs to someone else or is a link is left alone and a fresh folder with a random name is made
+// beside it. Empty when no folder can be had.
 std::string PrivateFolder(const std::string& name);
 
 // fopen with the same modes, except that a symbolic link as the last part of the path is

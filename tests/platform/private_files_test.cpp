@@ -58,10 +58,16 @@ TEST_F(PrivateFolderTest, RuntimeFolderComesFirstThenTheTemporaryFolder) {
     EXPECT_TRUE(IsPrivateFolderOfOurs(inRuntime));
     EXPECT_EQ(platform::PrivateFolder("Tervane"), inRuntime);  // found again, not made anew
 
-    unsetenv("XDG_RUNTIME_DIR");
-    const std::string inTemp = platform::PrivateFolder("Tervane");
-    EXPECT_EQ(inTemp, FixedName() + "/");
-    EXPECT_TRUE(IsPrivateFolderOfOurs(inTemp));
+    for (bool runtimeMissing : {false, true}) {
+        if (runtimeMissing) {
+            setenv("XDG_RUNTIME_DIR", (runtime.Path() / "gone").c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+        const std::string inTemp = platform::PrivateFolder("Tervane");
+        EXPECT_EQ(inTemp, FixedName() + "/");
+        EXPECT_TRUE(IsPrivateFolderOfOurs(inTemp));
+    }
 }
 
 TEST_F(PrivateFolderTest, OwnFolderOpenToOthersIsNarrowed) {

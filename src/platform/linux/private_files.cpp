@@ -72,7 +72,9 @@ std::string PrivateFolder(const std::string& name) {
         if (base.back() != kPathSeparator) {
             base += kPathSeparator;
         }
-        return MakeFolderIn(base, name);
+        if (std::string folder = MakeFolderIn(base, name); !folder.empty()) {
+            return folder;
+        }
     }
     return MakeFolderIn(TempFolder(), name + "-" + std::to_string(getuid()));
 }
