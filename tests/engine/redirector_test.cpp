@@ -214,6 +214,8 @@ TEST(Redirector, CloseLetsGoOfTheTerminalWhileTheRedirectorLivesOn) {
     recorder.Attach(redirector);
     ASSERT_TRUE(redirector.Open(ChildCommand(L"exit")));  // starts the child supervisor
     ASSERT_TRUE(WaitUntil([&] { return recorder.HasEnded(); }));
+    // Reaped children take the supervisor's watch on them along.
+    ASSERT_TRUE(WaitUntil([] { return engine_test::ChildCount(false) == 0; }));
     const size_t before = engine_test::OpenDescriptorCount();
     ASSERT_TRUE(redirector.Open(ChildCommand(L"marker-sleep 1")));
     ASSERT_TRUE(WaitUntil([&] { return recorder.Output() == L"ready\n"; }));
