@@ -1,5 +1,6 @@
 #include "engine/tunnel_engine.h"
 
+#include <utility>
 #include <vector>
 
 #include "app/paths.h"
@@ -76,8 +77,24 @@ TunnelEngine::TunnelEngine(ConnectStageReceiver& receiver) : receiver_(receiver)
 
 TunnelEngine::~TunnelEngine() {
     // The reader threads call back into this object: they must be gone before its members.
-    running_ = false;
+    SetRunning(false);
     CloseRedirectors();
+}
+
+void TunnelEngine::SetRunning(bool running) {
+    std::lock_guard lock(stateMutex_);
+    running_ = running;
+}
+
+bool TunnelEngine::IsRunning() {
+    std::lock_guard lock(stateMutex_);
+    return running_;
+}
+
+bool TunnelEngine::FinishStarting() {
+    std::lock_guard lock(stateMutex_);
+    starting_ = false;
+    return std::exchange(endedWhileStarting_, false);
 }
 
 void TunnelEngine::CloseRedirectors() {
@@ -93,29 +110,36 @@ bool TunnelEngine::Start(const ConnectAnswer* params, const std::wstring& accoun
         receiver_.SendConnectStage(kStageFailed, kDetailGeneral);
         return false;
     }
-    running_ = false;
+    SetRunning(false);
     usePac_ = usePac;
     // A previous chain's readers must not report its helpers ending as this chain failing.
     CloseRedirectors();
     KillProcessesByName(names::kTunnelModeKillList);
+    {
+        std::lock_guard lock(stateMutex_);
+        starting_ = true;
+    }
     account_ = account;
     password_ = password;
     params_ = params;
 
     receiver_.SendConnectStage(kStageChainBegun, 0);
     if (!params_->bridge.empty() && !StartTunnel()) {
+        FinishStarting();
         receiver_.PostConnectStage(kStageFailed,
                                    StartFailureDetail(names::kTunnel, kDetailChainProgramMissing));
         return false;
     }
     receiver_.SendConnectStage(kStageTunnelUp, 0);
     if (!StartSocks()) {
+        FinishStarting();
         receiver_.SendConnectStage(
             kStageFailed, StartFailureDetail(names::kSocksClient, kDetailChainProgramMissing));
         return false;
     }
     receiver_.SendConnectStage(kStageSocksStarted, 0);
     if (!StartHttpProxy()) {
+        FinishStarting();
         receiver_.SendConnectStage(
             kStageFailed, StartFailureDetail(names::kHttpProxy, kDetailProxyProgramMissing));
         socksRedirector_.Close();
@@ -125,15 +149,20 @@ bool TunnelEngine::Start(const ConnectAnswer* params, const std::wstring& accoun
     if (!ApplySystemProxy(*this, true) || !VerifySystemProxy(*this)) {
         receiver_.SendConnectStage(kStageProxyNotSet, kDetailProxyNotSet);
     }
-    running_ = true;
+    SetRunning(true);
+    // A helper that ended before the chain counted as running (one that exits at once) would
+    // otherwise leave a connection that looks up and carries nothing.
+    if (FinishStarting()) {
+        receiver_.SendConnectStage(kStageFailed, kDetailHelperEnded);
+    }
     return true;
 }
 
 bool TunnelEngine::Stop() {
-    if (running_) {
+    if (IsRunning()) {
         ApplySystemProxy(*this, false);
     }
-    running_ = false;
+    SetRunning(false);
     CloseRedirectors();
     tunnelStarts_ = 0;
     socksStarts_ = 0;
@@ -205,7 +234,13 @@ void TunnelEngine::OnChainOutput(CRedirector* source, const std::wstring& text) 
 void TunnelEngine::OnChainError(CRedirector* /*source*/, const std::wstring& /*text*/) {}
 
 void TunnelEngine::OnChainEnded(CRedirector* /*source*/, const std::wstring& /*text*/) {
-    if (running_) {
+    bool report = false;
+    {
+        std::lock_guard lock(stateMutex_);
+        report = running_;
+        endedWhileStarting_ = endedWhileStarting_ || starting_;
+    }
+    if (report) {
         receiver_.SendConnectStage(kStageFailed, kDetailHelperEnded);
     }
 }

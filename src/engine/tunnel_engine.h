@@ -40,6 +40,10 @@ private:
     bool StartSocks();
     bool StartHttpProxy();
     void CloseRedirectors();
+    void SetRunning(bool running);
+    bool IsRunning();
+    // Ends the starting phase; true when a helper ended during it.
+    bool FinishStarting();
     // Stage 6 with the missing-program detail when the program is not there, else 0.
     int64_t StartFailureDetail(const wchar_t* program, int64_t missingDetail) const;
 
@@ -55,8 +59,12 @@ private:
     std::wstring account_;
     std::wstring password_;
     const ConnectAnswer* params_ = nullptr;
-    // Read by the redirectors' reader threads.
-    std::atomic<bool> running_{false};
+    // `running_` is read by the redirectors' reader threads; a helper that ends while the
+    // chain is still starting is reported once the start is done (`endedWhileStarting_`).
+    std::mutex stateMutex_;
+    bool running_ = false;
+    bool starting_ = false;
+    bool endedWhileStarting_ = false;
     std::atomic<bool> usePac_{false};
     int32_t tunnelStarts_ = 0;
     int32_t socksStarts_ = 0;
