@@ -132,6 +132,7 @@ void CopyRecord(const tinyxml2::XMLElement& server, const char* name,
     auto* record = root.InsertNewChildElement(name);
     CopyAttributes(server, *record);
     record->DeleteAttribute("host");
+    record->DeleteAttribute("nameserver");
 }
 
 }  // namespace
@@ -161,8 +162,13 @@ bool NodeServers::StartOne(tinyxml2::XMLElement& server, std::string& error) {
         if (port <= 0 || port > 65535) {
             break;
         }
-        pid_t pid = Launch({kServerProgram, "-s", host, "-p", std::to_string(port), "-k",
-                            Text(server, "obfSecret"), "-m", Text(server, "method"), "-u"});
+        std::vector<std::string> arguments{kServerProgram, "-s", host, "-p",
+                                           std::to_string(port), "-k", Text(server, "obfSecret"),
+                                           "-m", Text(server, "method"), "-u"};
+        if (*Text(server, "nameserver") != '\0') {
+            arguments.insert(arguments.end(), {"-d", Text(server, "nameserver")});
+        }
+        pid_t pid = Launch(arguments);
         if (pid < 0) {
             break;
         }

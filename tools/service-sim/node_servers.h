@@ -8,7 +8,8 @@
 //   <bridge-server host="127.0.0.31" obfProt="0" method="aes-256-cfb" obfSecret="b"/>
 //
 // obfProt 0 picks a free port, written back into the configuration so that MakeConnect
-// answers the port the server listens on.
+// answers the port the server listens on. nameserver="127.0.0.1:5353" makes the server
+// resolve the names its clients ask for there (a test's own resolver) instead of the system's.
 
 #include <string>
 #include <sys/types.h>
