@@ -31,25 +31,18 @@ std::vector<std::string> TunnelArguments(const ConnectAnswer& params, int32_t lo
     const ObfsSettings& bridge = params.bridge.front();
     const ObfsSettings& node = params.confuse.front();
     // "-s %s -p %d -b %s -l %d -k %s -m %s -L %s -u", one argument per field
-    return {"-s",
-            WideToUtf8(params.bridgeHost),
-            "-p",
-            std::to_string(bridge.obfProt),
-            "-b",
-            WideToUtf8(kLocalAddress),
-            "-l",
-            std::to_string(localPort),
-            "-k",
-            WideToUtf8(bridge.obfSecret),
-            "-m",
-            WideToUtf8(bridge.method),
-            "-L",
-            WideToUtf8(params.host) + ":" + std::to_string(node.obfProt),
+    return {"-s", WideToUtf8(params.bridgeHost),
+            "-p", std::to_string(bridge.obfProt),
+            "-b", WideToUtf8(kLocalAddress),
+            "-l", std::to_string(localPort),
+            "-k", WideToUtf8(bridge.obfSecret),
+            "-m", WideToUtf8(bridge.method),
+            "-L", WideToUtf8(params.host) + ":" + std::to_string(node.obfProt),
             "-u"};
 }
 
-std::wstring SocksClientSettings(const std::wstring& server, int32_t serverPort,
-                                 int32_t localPort, const ObfsSettings& node) {
+std::wstring SocksClientSettings(const std::wstring& server, int32_t serverPort, int32_t localPort,
+                                 const ObfsSettings& node) {
     return FormatText(
         L"{\"server\": \"%s\",\"server_port\": %d,\"local_address\": \"%s\",\"local_port\": "
         L"%d,\"password\": \"%s\",\"timeout\": %d,\"method\": \"%s\",\"protocol\": "

@@ -27,8 +27,8 @@ std::vector<std::string> TunnelArguments(const ConnectAnswer& params, int32_t lo
 
 // The SOCKS client's settings: its upstream `server`:`serverPort`, the local SOCKS port and
 // the node's obfuscation settings. One line without a line end.
-std::wstring SocksClientSettings(const std::wstring& server, int32_t serverPort,
-                                 int32_t localPort, const ObfsSettings& node);
+std::wstring SocksClientSettings(const std::wstring& server, int32_t serverPort, int32_t localPort,
+                                 const ObfsSettings& node);
 
 // The HTTP proxy's settings: listen on the local port, forward everything to the SOCKS port.
 std::wstring HttpProxySettings(int32_t httpPort, int32_t socksPort);

@@ -110,6 +110,11 @@ bool TunnelEngine::Start(const ConnectAnswer* params, const std::wstring& accoun
         receiver_.SendConnectStage(kStageFailed, kDetailGeneral);
         return false;
     }
+    // A chain that runs is replaced: the system proxy must not keep pointing at its helpers
+    // when the new chain does not come up.
+    if (IsRunning()) {
+        ApplySystemProxy(*this, false);
+    }
     SetRunning(false);
     usePac_ = usePac;
     // A previous chain's readers must not report its helpers ending as this chain failing.
@@ -177,7 +182,8 @@ bool TunnelEngine::StartTunnel() {
     }
     tunnelStarts_ += 1;
     tunnelPort_ = FindFreePort(static_cast<uint16_t>(tunnelPort_));
-    return tunnelRedirector_.Open(ProgramWith(names::kTunnel, TunnelArguments(*params_, tunnelPort_)));
+    return tunnelRedirector_.Open(
+        ProgramWith(names::kTunnel, TunnelArguments(*params_, tunnelPort_)));
 }
 
 bool TunnelEngine::StartSocks() {

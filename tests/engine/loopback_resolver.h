@@ -95,7 +95,8 @@ private:
         answer[7] = (known && addressWanted) ? 1 : 0;
         answer[8] = answer[9] = answer[10] = answer[11] = 0;
         if (known && addressWanted) {
-            const unsigned char record[] = {0xC0, 0x0C, 0, 1, 0, 1, 0, 0, 0, 60, 0, 4, 127, 0, 0, 1};
+            const unsigned char record[] = {0xC0, 0x0C, 0, 1, 0,   1, 0, 0,
+                                            0,    60,   0, 4, 127, 0, 0, 1};
             answer.append(reinterpret_cast<const char*>(record), sizeof record);
         }
         return true;

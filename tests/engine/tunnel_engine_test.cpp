@@ -37,7 +37,6 @@ protected:
         WriteTextFile(Helper(helper), "#!/bin/sh\n" + script);
         chmod(Helper(helper).c_str(), 0700);
     }
-
 };
 
 TEST_F(TunnelEngineTest, ChainComesUpBehindTheFixedProxyAndStopPutsItBack) {
@@ -45,8 +44,7 @@ TEST_F(TunnelEngineTest, ChainComesUpBehindTheFixedProxyAndStopPutsItBack) {
     ConnectAnswer params = Node();
     ASSERT_TRUE(Start(params));
     EXPECT_EQ(stages_.Stages(), kChainUp);
-    EXPECT_EQ(platform::QueryProxyServer(L""),
-              L"127.0.0.1:" + IntToText(engine_.HttpPort()));
+    EXPECT_EQ(platform::QueryProxyServer(L""), L"127.0.0.1:" + IntToText(engine_.HttpPort()));
     EXPECT_FALSE(engine_.UsePac());
     EXPECT_EQ(Running(names::kSocksClient).size(), 1u);
     EXPECT_EQ(Running(names::kHttpProxy).size(), 1u);
@@ -149,16 +147,23 @@ TEST_P(TunnelEngineMissing, ReportsTheStagesOfTheHelpersItStarted) {
 INSTANTIATE_TEST_SUITE_P(
     Parameters, TunnelEngineMissing,
     ::testing::Values(
-        MissingCase{"Tunnel", {names::kSocksClient, names::kHttpProxy}, true, L"127.0.0.31",
+        MissingCase{"Tunnel",
+                    {names::kSocksClient, names::kHttpProxy},
+                    true,
+                    L"127.0.0.31",
                     {S(2), P(6, 1000)}},
         MissingCase{"EmptyBridgeHost",
                     {names::kTunnel, names::kSocksClient, names::kHttpProxy},
                     true,
                     L"",
                     {S(2), P(6, 0)}},
-        MissingCase{"SocksClient", {names::kTunnel, names::kHttpProxy}, true, L"127.0.0.31",
+        MissingCase{"SocksClient",
+                    {names::kTunnel, names::kHttpProxy},
+                    true,
+                    L"127.0.0.31",
                     {S(2), S(3), S(6, 1000)}},
-        MissingCase{"HttpProxy", {names::kSocksClient}, false, L"", {S(2), S(3), S(4), S(6, 1002)}}),
+        MissingCase{
+            "HttpProxy", {names::kSocksClient}, false, L"", {S(2), S(3), S(4), S(6, 1002)}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(TunnelEngineTest, SocksClientStartedBeforeAMissingProxyRunsUntilTheNextStop) {
@@ -251,6 +256,18 @@ TEST_F(TunnelEngineTest, StartingTwiceLeavesNoHelperOfTheFirstChain) {
                     std::find(first.begin(), first.end(), now[0]) == first.end());
     }
     EXPECT_EQ(stages_.Stages(), kChainUp);  // the first chain's helpers ending is no failure
+}
+
+TEST_F(TunnelEngineTest, AChainReplacedByOneThatFailsLeavesTheSystemProxyDirect) {
+    InstallAll();
+    ConnectAnswer params = Node();
+    ASSERT_TRUE(Start(params));
+    ASSERT_NE(platform::QueryProxyServer(L""), L"");
+    std::filesystem::remove(Helper(names::kHttpProxy));
+    stages_.Clear();
+    EXPECT_FALSE(Start(params));
+    EXPECT_EQ(stages_.Stages(), (std::vector<ReportedStage>{S(2), S(3), S(4), S(6, 1002)}));
+    ExpectDirect();
 }
 
 TEST_F(TunnelEngineTest, StopWithoutAChainLeavesTheSystemProxyAlone) {

@@ -52,27 +52,31 @@ ObfsSettings FullNode() {
 std::vector<SettingsCase> Cases() {
     return {
         {"NodeWithoutBridge", WithNode(Obfs(8388, L"k")), kPlainSettings, {}},
-        {"EveryFieldInItsPlace", WithNode(FullNode()),
+        {"EveryFieldInItsPlace",
+         WithNode(FullNode()),
          R"({"server": "203.0.113.5","server_port": 443,"local_address": "127.0.0.1",)"
          R"("local_port": {socks},"password": "s","timeout": 60,"method": )"
          R"("chacha20-ietf-poly1305","protocol": "auth_aes128_md5","protocol_param": "p1",)"
          R"("obfs": "tls1.2_ticket_auth","obfs_param": "cdn.example","redirect": )"
          R"("r.example","dns_ipv6": false,"fast_open": false,"workers": 1})",
          {}},
-        {"QuotesAndBackslashesAreEscaped", WithNode(Obfs(8388, L"a\"b\\c", L"rc4-md5")),
+        {"QuotesAndBackslashesAreEscaped",
+         WithNode(Obfs(8388, L"a\"b\\c", L"rc4-md5")),
          R"({"server": "203.0.113.5","server_port": 8388,"local_address": "127.0.0.1",)"
          R"("local_port": {socks},"password": "a\"b\\c","timeout": 120,"method": "rc4-md5",)"
          R"("protocol": "origin","protocol_param": "","obfs": "plain","obfs_param": "",)"
          R"("redirect": "","dns_ipv6": false,"fast_open": false,"workers": 1})",
          {}},
-        {"ControlCharactersAndLettersBeyondAscii", WithNode(Obfs(8388, L"\u00fc\tx\n")),
+        {"ControlCharactersAndLettersBeyondAscii",
+         WithNode(Obfs(8388, L"\u00fc\tx\n")),
          "{\"server\": \"203.0.113.5\",\"server_port\": 8388,\"local_address\": "
          "\"127.0.0.1\",\"local_port\": {socks},\"password\": \"\xc3\xbc\\u0009x\\u000a\","
          "\"timeout\": 120,\"method\": \"aes-256-cfb\",\"protocol\": \"origin\","
          "\"protocol_param\": \"\",\"obfs\": \"plain\",\"obfs_param\": \"\",\"redirect\": "
          "\"\",\"dns_ipv6\": false,\"fast_open\": false,\"workers\": 1}",
          {}},
-        {"ThroughABridge", Bridged(Obfs(9001, L"bk", L"aes-128-cfb"), L"127.0.0.31"),
+        {"ThroughABridge",
+         Bridged(Obfs(9001, L"bk", L"aes-128-cfb"), L"127.0.0.31"),
          R"({"server": "127.0.0.1","server_port": {tunnel},"local_address": "127.0.0.1",)"
          R"("local_port": {socks},"password": "k","timeout": 120,"method": "aes-256-cfb",)"
          R"("protocol": "origin","protocol_param": "","obfs": "plain","obfs_param": "",)"
@@ -94,8 +98,7 @@ void PrintTo(const SettingsCase& settings, std::ostream* out) {
     *out << settings.name;
 }
 
-class TunnelSettings : public TunnelModeTest,
-                       public ::testing::WithParamInterface<SettingsCase> {};
+class TunnelSettings : public TunnelModeTest, public ::testing::WithParamInterface<SettingsCase> {};
 
 std::string WithPorts(std::string text, const TunnelEngine& engine) {
     text = WideToUtf8(ReplaceAll(Utf8ToWide(text), L"{socks}", IntToText(engine.SocksPort())));

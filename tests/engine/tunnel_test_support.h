@@ -32,8 +32,7 @@ struct ReportedStage {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const ReportedStage& reported) {
-    return out << (reported.posted ? "post " : "send ") << reported.stage << "/"
-               << reported.detail;
+    return out << (reported.posted ? "post " : "send ") << reported.stage << "/" << reported.detail;
 }
 
 // Sent (S) and posted (P) stages in the order reported.

@@ -56,7 +56,9 @@ struct PageServer {
             thread.join();
         }
     }
-    std::string Url() const { return "http://" + std::string(kPageHost) + ":" + std::to_string(port) + "/page"; }
+    std::string Url() const {
+        return "http://" + std::string(kPageHost) + ":" + std::to_string(port) + "/page";
+    }
 
     httplib::Server server;
     int port = -1;
@@ -227,13 +229,13 @@ TEST_F(TunnelTraffic, ChromiumFollowsTheStoredPacSettingThroughTheWholeChain) {
 
     std::filesystem::path work = ModulePath("browser");
     std::filesystem::create_directories(work / "profile");
-    ChildProcess browser(kChromium,
-                         {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                          "--disable-background-networking",
-                          "--user-data-dir=" + (work / "profile").string(),
-                          "--proxy-pac-url=" + WideToUtf8(platform::QueryAutoConfigUrl(L"")),
-                          "--dump-dom", pages_->Url()},
-                         (work / "browser.out").string());
+    ChildProcess browser(
+        kChromium,
+        {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+         "--disable-background-networking", "--user-data-dir=" + (work / "profile").string(),
+         "--proxy-pac-url=" + WideToUtf8(platform::QueryAutoConfigUrl(L"")), "--dump-dom",
+         pages_->Url()},
+        (work / "browser.out").string());
     EXPECT_EQ(browser.WaitForExit(90000), 0);
     std::string shown = ReadTextFile(work / "browser.out");
     EXPECT_NE(shown.find(kPageMarker), std::string::npos) << shown;

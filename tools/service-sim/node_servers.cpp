@@ -127,8 +127,7 @@ Listening WaitUntilListening(pid_t pid, const std::string& host, int port) {
     return Listening::kYes;
 }
 
-void CopyRecord(const tinyxml2::XMLElement& server, const char* name,
-                tinyxml2::XMLElement& root) {
+void CopyRecord(const tinyxml2::XMLElement& server, const char* name, tinyxml2::XMLElement& root) {
     auto* record = root.InsertNewChildElement(name);
     CopyAttributes(server, *record);
     record->DeleteAttribute("host");
@@ -162,9 +161,16 @@ bool NodeServers::StartOne(tinyxml2::XMLElement& server, std::string& error) {
         if (port <= 0 || port > 65535) {
             break;
         }
-        std::vector<std::string> arguments{kServerProgram, "-s", host, "-p",
-                                           std::to_string(port), "-k", Text(server, "obfSecret"),
-                                           "-m", Text(server, "method"), "-u"};
+        std::vector<std::string> arguments{kServerProgram,
+                                           "-s",
+                                           host,
+                                           "-p",
+                                           std::to_string(port),
+                                           "-k",
+                                           Text(server, "obfSecret"),
+                                           "-m",
+                                           Text(server, "method"),
+                                           "-u"};
         if (*Text(server, "nameserver") != '\0') {
             arguments.insert(arguments.end(), {"-d", Text(server, "nameserver")});
         }
@@ -207,7 +213,8 @@ void AddConnectRecords(const SimConfig& config, const std::string& remoteIp,
         CopyRecord(*node, "confuse", root);
         answered.insert("confuse");
     }
-    const auto* bridge = bridgeIp.empty() ? nullptr : config.Find("bridge-server", "host", bridgeIp);
+    const auto* bridge =
+        bridgeIp.empty() ? nullptr : config.Find("bridge-server", "host", bridgeIp);
     if (bridge != nullptr) {
         CopyRecord(*bridge, "bridge", root);
         answered.insert("bridge");

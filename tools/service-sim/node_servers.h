@@ -11,8 +11,8 @@
 // answers the port the server listens on. nameserver="127.0.0.1:5353" makes the server
 // resolve the names its clients ask for there (a test's own resolver) instead of the system's.
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 #include "sim_config.h"
