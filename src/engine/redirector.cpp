@@ -71,6 +71,10 @@ void CRedirector::Close() {
 }
 
 bool CRedirector::Open(const std::wstring& commandLine) {
+    return Open(ProgramArguments(commandLine));
+}
+
+bool CRedirector::Open(const std::vector<std::string>& arguments) {
     std::vector<std::shared_ptr<Session>> pending;
     int error = 0;
     {
@@ -80,7 +84,7 @@ bool CRedirector::Open(const std::wstring& commandLine) {
         RetireCurrent();
         pending = retired_;
         auto session = std::make_shared<Session>();
-        error = session->console.Start(ProgramArguments(commandLine));
+        error = session->console.Start(arguments);
         if (error == 0) {
             session->reader = platform::Thread::Start([this, session] { ReadUntilEnd(session); });
             if (session->reader.IsValid()) {
