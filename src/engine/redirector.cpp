@@ -80,9 +80,22 @@ void CRedirector::Close() {
 }
 
 bool CRedirector::Open(const std::wstring& commandLine) {
+    return Start(ProgramArguments(commandLine), "");
+}
+
+bool CRedirector::Open(const std::vector<std::wstring>& arguments,
+                       const std::wstring& workingDirectory) {
+    std::vector<std::string> argv;
+    for (const std::wstring& argument : arguments) {
+        argv.push_back(WideToUtf8(argument));
+    }
+    return Start(argv, WideToUtf8(workingDirectory));
+}
+
+bool CRedirector::Start(const std::vector<std::string>& argv, const std::string& workingDirectory) {
     Close();
     auto session = std::make_shared<Session>();
-    int error = session->console.Start(ProgramArguments(commandLine));
+    int error = session->console.Start(argv, workingDirectory);
     if (error == 0) {
         std::lock_guard lock(mutex_);
         session_ = session;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CRedirector {
 public:
@@ -28,6 +29,9 @@ public:
 
     // Starts the child and its reader thread; a running redirector is closed first.
     bool Open(const std::wstring& commandLine);
+    // The same for a program given as its argument list (arguments[0] is the program), started
+    // in `workingDirectory` when that is not empty.
+    bool Open(const std::vector<std::wstring>& arguments, const std::wstring& workingDirectory);
     // Sends exactly the text's bytes to the child's input in one write.
     bool Write(const std::wstring& text);
 
@@ -38,6 +42,7 @@ public:
 
 private:
     struct Session;
+    bool Start(const std::vector<std::string>& argv, const std::string& workingDirectory);
     void ReadUntilEnd(const std::shared_ptr<Session>& session);
     void Release(const std::shared_ptr<Session>& session);
 

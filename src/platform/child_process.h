@@ -24,8 +24,10 @@ public:
     ChildConsole(const ChildConsole&) = delete;
     ChildConsole& operator=(const ChildConsole&) = delete;
 
-    // Starts argv[0] (looked up on PATH when it holds no '/'). 0 or the errno of the failure.
-    int Start(const std::vector<std::string>& argv);
+    // Starts argv[0] (looked up on PATH when it holds no '/'), in `workingDirectory` when that
+    // is not empty (the client's own current directory is left alone). 0 or the errno of the
+    // failure.
+    int Start(const std::vector<std::string>& argv, const std::string& workingDirectory = "");
 
     // Waits without time limit until output arrives (kData, `got` bytes), every holder of the
     // terminal's other side has closed it (kEnded), Wake was called (kWoken; stays so), or

@@ -29,7 +29,7 @@ ChildConsole::~ChildConsole() {
     }
 }
 
-int ChildConsole::Start(const std::vector<std::string>& argv) {
+int ChildConsole::Start(const std::vector<std::string>& argv, const std::string& workingDirectory) {
     if (fds_->wake < 0 || fds_->terminal >= 0) {
         return EBADF;
     }
@@ -49,7 +49,7 @@ int ChildConsole::Start(const std::vector<std::string>& argv) {
         tcsetattr(child, TCSANOW, &raw);
     }
     fcntl(controller, F_SETFL, fcntl(controller, F_GETFL) | O_NONBLOCK);
-    detail::SpawnPlan plan{argv, "", child, child, child};
+    detail::SpawnPlan plan{argv, workingDirectory, child, child, child};
     int pid = -1;
     int error = detail::Spawn(plan, pid);
     close(child);
