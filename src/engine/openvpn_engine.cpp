@@ -239,17 +239,29 @@ bool OpenVpnEngine::StartVpn() {
         return false;
     }
     management_.Start(WideToUtf8(socketPath),
-                      [this](const std::string& line) { return OnManagementLine(line); });
+                      [this, credentialsAsked = false](const std::string& line) mutable {
+                          return OnManagementLine(line, credentialsAsked);
+                      });
     return true;
 }
 
-std::string OpenVpnEngine::OnManagementLine(const std::string& line) {
-    if (!IsAuthCredentialRequest(line)) {
+// OpenVPN logs every management command at the verbosity that prints the markers, the user
+// name included; so the answer asks for the verbosity first, then sends the credentials with
+// logging off and puts the verbosity back.
+std::string OpenVpnEngine::OnManagementLine(const std::string& line, bool& credentialsAsked) {
+    if (IsAuthCredentialRequest(line)) {
+        receiver_.PostConnectStage(kStageCredentials, 0);
+        credentialsAsked = true;
+        return std::string(kVerbosityQuery) + "\n";
+    }
+    std::string verbosity;
+    if (!credentialsAsked || !ParseVerbosityAnswer(line, verbosity)) {
         return "";
     }
-    receiver_.PostConnectStage(kStageCredentials, 0);
-    return "username \"Auth\" " + ManagementQuote(WideToOem(vpnUser)) + "\n" +
-           "password \"Auth\" " + ManagementQuote(WideToOem(vpnPassword)) + "\n";
+    credentialsAsked = false;
+    return "verb 0\nusername \"Auth\" " + ManagementQuote(WideToOem(vpnUser)) + "\n" +
+           "password \"Auth\" " + ManagementQuote(WideToOem(vpnPassword)) + "\nverb " + verbosity +
+           "\n";
 }
 
 std::wstring OpenVpnEngine::LogPathOf(const CRedirector* source) const {

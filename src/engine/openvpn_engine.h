@@ -47,7 +47,7 @@ private:
     bool StartBridgeTunnel();
     bool StartConfuseTunnel();
     bool StartVpn();
-    std::string OnManagementLine(const std::string& line);
+    std::string OnManagementLine(const std::string& line, bool& credentialsAsked);
     void EndHelpers();
     std::wstring LogPathOf(const CRedirector* source) const;
 

@@ -84,6 +84,21 @@ bool IsAuthCredentialRequest(std::string_view line) {
     return line.starts_with(">PASSWORD:Need 'Auth' username/password");
 }
 
+bool ParseVerbosityAnswer(std::string_view line, std::string& verbosity) {
+    constexpr std::string_view kPrefix = "SUCCESS: verb=";
+    if (!line.starts_with(kPrefix)) {
+        return false;
+    }
+    std::string_view digits = line.substr(kPrefix.size());
+    // Verbosities run from 0 to 11.
+    if (digits.empty() || digits.size() > 2 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return false;
+    }
+    verbosity = digits;
+    return true;
+}
+
 std::string ManagementQuote(std::string_view value) {
     std::string quoted = "\"";
     for (char c : value) {

@@ -39,6 +39,11 @@ private:
 // True for the program's request for the user name and password of the connection.
 bool IsAuthCredentialRequest(std::string_view line);
 
+// The command asking for the current log verbosity, and its answer ("SUCCESS: verb=3"):
+// true with the verbosity's digits for an answer.
+inline constexpr char kVerbosityQuery[] = "verb";
+bool ParseVerbosityAnswer(std::string_view line, std::string& verbosity);
+
 // The value as one parameter of a management command: in double quotes, with backslashes
 // and double quotes escaped. The value must hold no line end (a command ends there).
 std::string ManagementQuote(std::string_view value);
