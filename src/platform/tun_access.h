@@ -11,6 +11,10 @@ namespace platform {
 // file carries cap_net_admin as a permitted and effective file capability.
 bool CanCreateTunDevice(const std::string& programPath);
 
+// True when the program file carries cap_net_admin as a permitted and effective file
+// capability.
+bool HasNetAdminCapability(const std::string& programPath);
+
 // Loads the TUN module when the device node is missing and gives the program file
 // cap_net_admin, through pkexec when this process is not root. Returns what the steps printed,
 // followed by "TUN access installed successfully" when the program can then create a TUN

@@ -173,6 +173,13 @@ TEST_F(OpenVpnNamespaceTest, ConnectsThroughBridgeAndConfuseTunnels) {
     ExpectConnectedAndClean(Connect(extra));
 }
 
+// Where systemd runs, OpenVPN would ask systemd-ask-password and never its console; the
+// management interface answers instead.
+TEST_F(OpenVpnNamespaceTest, ConnectsWhereSystemdWouldAskForTheCredentials) {
+    ExpectConnectedAndClean(Connect({"proto=udp", "systemd-desktop=1",
+                                     std::string("probe=") + VpnNamespaces::kUdpTunnelServer}));
+}
+
 TEST_F(OpenVpnNamespaceTest, WrongPasswordEndsWithAuthenticationFailed) {
     std::vector<std::string> argv = {"proto=udp"};
     RunResult run = Parse(service->RunInClient([&] {
@@ -199,6 +206,13 @@ TEST_F(OpenVpnNamespaceTest, OpenVpnEndedWhileConnectedIsStartedAgain) {
         EXPECT_GE(rtt, 0);
     }
     ExpectNothingLeft(run);
+}
+
+// A measurement rather than a check (run with --gtest_also_run_disabled_tests): the stage
+// times and the client's CPU time while connected and idle for 30 s.
+TEST_F(OpenVpnNamespaceTest, DISABLED_IdleWhileConnected) {
+    RunResult run = Connect({"proto=udp", "idle=30"});
+    EXPECT_TRUE(run.Saw(5));
 }
 
 TEST_F(OpenVpnNamespaceTest, StopWhileOpenVpnAsksForCredentials) {

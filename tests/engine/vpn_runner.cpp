@@ -11,9 +11,13 @@
 // confuse-port, confuse-key, confuse-method, forward, bridge-host, bridge-port, bridge-key,
 // bridge-method, probe (tunnel address to ping once connected), kill-openvpn (1: end OpenVPN
 // once connected and wait for the reconnection), idle (seconds), stop-at (stage at which to
-// stop instead of waiting for stage 5), wait (ms to wait for each stage 5).
+// stop instead of waiting for stage 5), wait (ms to wait for each stage 5), systemd-desktop
+// (1: make the helpers see a machine booted with systemd, where OpenVPN asks for credentials
+// through systemd-ask-password instead of its console).
 
 #include <arpa/inet.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -104,6 +108,15 @@ void Probe(const std::string& address) {
     std::printf("probe %d\n", rtt);
 }
 
+// systemd counts as running when /run/systemd/system exists; shown in a mount namespace of
+// this runner only.
+bool PretendSystemdDesktop() {
+    return unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("tmpfs", "/run/systemd", "tmpfs", 0, "mode=0755") == 0 &&
+           std::filesystem::create_directory("/run/systemd/system");
+}
+
 long CpuMs() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -145,6 +158,11 @@ int main(int argc, char** argv) {
     }
     const int waitMs = arg["wait"].empty() ? 30000 : number("wait");
     const int32_t stopAt = arg["stop-at"].empty() ? 6 : number("stop-at");
+
+    if (arg["systemd-desktop"] == "1" && !PretendSystemdDesktop()) {
+        std::printf("no systemd desktop\n");
+        return 1;
+    }
 
     // What lives as long as the client (the thread that starts children) exists from here on.
     std::string ignored;

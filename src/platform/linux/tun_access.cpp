@@ -25,6 +25,18 @@ uint32_t LittleEndian32(const unsigned char* bytes) {
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
+// Runs a system tool, through pkexec when this process is not root; appends what it printed.
+void RunPrivileged(std::vector<std::string> argv, std::string& output) {
+    if (geteuid() != 0) {
+        argv.insert(argv.begin(), "/usr/bin/pkexec");
+    }
+    std::string printed;
+    int error = RunToEnd(argv, "", kOutputLimit, printed);
+    output += error == 0 ? printed : argv.front() + ": " + std::strerror(error) + "\n";
+}
+
+}  // namespace
+
 // The attribute holds a little-endian revision-and-flags word, then the permitted and
 // inheritable sets (32 bits each, twice from revision 2 on); CAP_NET_ADMIN is in the first
 // word of each set.
@@ -39,18 +51,6 @@ bool HasNetAdminCapability(const std::string& programPath) {
     bool effective = (revisionAndFlags & VFS_CAP_FLAGS_EFFECTIVE) != 0;
     return effective && (permitted & (1u << CAP_NET_ADMIN)) != 0;
 }
-
-// Runs a system tool, through pkexec when this process is not root; appends what it printed.
-void RunPrivileged(std::vector<std::string> argv, std::string& output) {
-    if (geteuid() != 0) {
-        argv.insert(argv.begin(), "pkexec");
-    }
-    std::string printed;
-    int error = RunToEnd(argv, "", kOutputLimit, printed);
-    output += error == 0 ? printed : argv.front() + ": " + std::strerror(error) + "\n";
-}
-
-}  // namespace
 
 bool CanCreateTunDevice(const std::string& programPath) {
     return TunDeviceExists() && (geteuid() == 0 || HasNetAdminCapability(programPath));
