@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <string_view>
 
 #include "app/strings.h"
 #include "engine/command_line.h"
@@ -26,6 +27,16 @@ size_t IncompleteUtf8Tail(const char* data, size_t size) {
         return length > back ? back : 0;
     }
     return 0;
+}
+
+// Bytes after the last line end of `data`, 0 when it holds none. When more output is already
+// waiting, a chunk that would end inside a line ends after the line before instead, and the
+// rest leads the next chunk: a burst of lines read in pieces of 255 bytes would otherwise cut
+// lines (and the words the owner looks for) at arbitrary places.
+size_t UnfinishedLineTail(const char* data, size_t size) {
+    std::string_view text(data, size);
+    size_t lineEnd = text.rfind('\n');
+    return lineEnd == std::string_view::npos ? 0 : size - lineEnd - 1;
 }
 
 }  // namespace
@@ -131,6 +142,9 @@ void CRedirector::ReadUntilEnd(const std::shared_ptr<Session>& session) {
         if (status == platform::ChildConsole::ReadStatus::kData) {
             size_t size = held + got;
             held = IncompleteUtf8Tail(buffer, size);
+            if (session->console.HasPendingOutput()) {
+                held = std::max(held, UnfinishedLineTail(buffer, size));
+            }
             if (held == size) {
                 continue;
             }

@@ -33,6 +33,8 @@ public:
     // terminal's other side has closed it (kEnded), Wake was called (kWoken; stays so), or
     // reading failed (kFailed).
     ReadStatus Read(char* buffer, size_t capacity, size_t& got);
+    // True when output is waiting to be read at this moment.
+    bool HasPendingOutput() const;
     void Wake();
     // One write of exactly these bytes; false when not all of them could be written at once.
     bool Write(std::string_view bytes);

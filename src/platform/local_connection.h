@@ -19,7 +19,7 @@ public:
     LocalConnection(const LocalConnection&) = delete;
     LocalConnection& operator=(const LocalConnection&) = delete;
 
-    // Connects to the socket at `path`, trying again every 50 ms while it is not there yet or
+    // Connects to the socket at `path`, trying again every 10 ms while it is not there yet or
     // not listening, for at most timeoutMs. False on time-out, on Wake, or when the path is
     // too long for a socket address.
     bool Connect(const std::string& path, uint32_t timeoutMs);

@@ -129,7 +129,7 @@ protected:
     void ExpectConnectedAndClean(const RunResult& run) const {
         EXPECT_TRUE(run.started);
         for (int stage : {2, 3, 4, 5}) {
-            EXPECT_TRUE(run.Saw(stage)) << "stage " << stage;
+            EXPECT_TRUE(run.Saw(stage)) << "stage " << stage << "\n" << module.Read("VpnLog.txt");
         }
         EXPECT_LT(run.First(2), run.First(3));
         EXPECT_LT(run.First(3), run.First(5));

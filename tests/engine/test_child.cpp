@@ -4,6 +4,7 @@
 //   marker-sleep S prints "ready" and sleeps S seconds
 //   stubborn S     ignores the usual stop signals, prints "ready", sleeps S seconds
 //   flood N        prints N kilobytes as fast as it can
+//   lines N        prints N numbered lines of 11 bytes in one write
 //   args           prints each argument after the mode between < and >
 //   touch NAME     creates the file NAME in its working directory
 //   exit           exits at once, printing nothing
@@ -121,6 +122,14 @@ int main(int argc, char** argv) {
             std::fwrite(kilobyte.data(), 1, kilobyte.size(), stdout);
         }
         std::fflush(stdout);
+    } else if (mode == "lines") {
+        std::string text;
+        for (int i = 0; i < std::atoi(value); ++i) {
+            char line[16];
+            std::snprintf(line, sizeof line, "line %05d\n", i);
+            text += line;
+        }
+        WriteOnce(text);
     } else if (mode == "args") {
         std::string text;
         for (int i = 2; i < argc; ++i) {

@@ -89,6 +89,11 @@ ChildConsole::ReadStatus ChildConsole::Read(char* buffer, size_t capacity, size_
     }
 }
 
+bool ChildConsole::HasPendingOutput() const {
+    pollfd terminal{fds_->terminal, POLLIN, 0};
+    return fds_->terminal >= 0 && poll(&terminal, 1, 0) > 0 && (terminal.revents & POLLIN) != 0;
+}
+
 void ChildConsole::Wake() {
     uint64_t one = 1;
     ssize_t ignored = write(fds_->wake, &one, sizeof one);

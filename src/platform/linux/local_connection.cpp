@@ -15,7 +15,8 @@ namespace platform {
 
 namespace {
 
-constexpr int kRetryIntervalMs = 50;
+// OpenVPN waits for this connection before it does anything else, so the wait is kept short.
+constexpr int kRetryIntervalMs = 10;
 
 }  // namespace
 
