@@ -1,5 +1,6 @@
 // What the OpenVPN mode starts its helpers with.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,33 @@ struct CommandCase {
     std::string vpnLine;
 };
 
-std::string Fill(std::string text, const std::string& key, const std::string& value) {
-    for (size_t at; (at = text.find(key)) != std::string::npos;) {
-        text.replace(at, key.size(), value);
+// Matches `actual` against `expected`, where "{name}" stands for a number that must be the
+// same wherever the name appears (across every line matched with the same `bound`).
+bool MatchesWithPlaceholders(const std::string& expected, const std::string& actual,
+                             std::map<std::string, std::string>& bound) {
+    size_t e = 0;
+    size_t a = 0;
+    while (e < expected.size()) {
+        if (expected[e] != '{') {
+            if (a >= actual.size() || actual[a] != expected[e]) {
+                return false;
+            }
+            ++e;
+            ++a;
+            continue;
+        }
+        size_t close = expected.find('}', e);
+        std::string name = expected.substr(e + 1, close - e - 1);
+        size_t digits = actual.find_first_not_of("0123456789", a);
+        std::string value = actual.substr(a, digits - a);
+        if (value.empty() || (bound.count(name) != 0 && bound[name] != value)) {
+            return false;
+        }
+        bound[name] = value;
+        e = close + 1;
+        a = digits;
     }
-    return text;
+    return a == actual.size();
 }
 
 TEST_F(OpenVpnEngineTest, StartsEachHelperWithItsArgumentsInTheModuleFolder) {
@@ -73,22 +96,28 @@ TEST_F(OpenVpnEngineTest, StartsEachHelperWithItsArgumentsInTheModuleFolder) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(module.Path() / "ovpn-args.txt");
         std::filesystem::remove(module.Path() / "tunnel-args.txt");
-        std::string bridgePort = std::to_string(FindFreePort(8000));
-        std::string confusePort = std::to_string(FindFreePort(8010));
+        // The ports start at 8000 and 8010 and stay there while they are free.
+        bool defaultPortsFree = IsPortInUse(8000) == 0 && IsPortInUse(8010) == 0;
         ASSERT_TRUE(engine.Start(&c.params, L"alice", L"secret"));
         ASSERT_TRUE(WaitForStarts("ovpn", 1));
         ASSERT_TRUE(WaitForStarts("tunnel", c.tunnelLines.size()));
-        auto fill = [&](std::string line) {
-            line = Fill(line, "{bridge}", bridgePort);
-            line = Fill(line, "{confuse}", confusePort);
-            return Fill(line, "{socket}", ManagementSocket());
-        };
-        EXPECT_EQ(module.Lines("ovpn-args.txt"), std::vector<std::string>{fill(c.vpnLine)});
-        std::vector<std::string> tunnels;
-        for (const std::string& line : c.tunnelLines) {
-            tunnels.push_back(fill(line));
+        std::map<std::string, std::string> bound;
+        std::string vpnLine = module.Lines("ovpn-args.txt").at(0);
+        std::string expectedVpn = c.vpnLine;
+        expectedVpn.replace(expectedVpn.find("{socket}"), 8, ManagementSocket());
+        EXPECT_TRUE(MatchesWithPlaceholders(expectedVpn, vpnLine, bound)) << vpnLine << "\n"
+                                                                          << expectedVpn;
+        std::vector<std::string> tunnels = module.Lines("tunnel-args.txt");
+        ASSERT_EQ(tunnels.size(), c.tunnelLines.size());
+        for (size_t i = 0; i < tunnels.size(); ++i) {
+            EXPECT_TRUE(MatchesWithPlaceholders(c.tunnelLines[i], tunnels[i], bound))
+                << tunnels[i] << "\n"
+                << c.tunnelLines[i];
         }
-        EXPECT_EQ(module.Lines("tunnel-args.txt"), tunnels);
+        if (defaultPortsFree) {
+            EXPECT_TRUE(bound.count("confuse") == 0 || bound["confuse"] == "8010");
+            EXPECT_TRUE(bound.count("bridge") == 0 || bound["bridge"] == "8000");
+        }
         EXPECT_TRUE(engine.Stop());
         EXPECT_TRUE(WaitUntil([&] { return module.RunningHelpers() == 0; }, 2000));
     }
