@@ -9,6 +9,7 @@
 #include "engine/openvpn_commands.h"
 #include "engine/ports.h"
 #include "engine/process_runner.h"
+#include "engine/tunnel_config.h"
 #include "platform/program_names.h"
 #include "platform/tun_access.h"
 
@@ -82,9 +83,21 @@ std::wstring ProgramPath(const wchar_t* program) {
     return ModuleFolder() + program;
 }
 
-// A credential holding a line end cannot be typed at a prompt nor sent as one command.
-bool HasLineEnd(const std::wstring& text) {
-    return text.find_first_of(L"\r\n") != std::wstring::npos;
+// Every value that becomes an argument or a line to OpenVPN: a control character in one (a
+// line end in a password, a zero byte cutting an argument short) would change what is sent.
+bool ValuesArePlain(const ConnectAnswer& params, const std::wstring& user,
+                    const std::wstring& password) {
+    const OpenVpnSettings& vpn = params.openvpn.front();
+    bool plain = IsPlainValue(user) && IsPlainValue(password) && IsPlainValue(params.host) &&
+                 IsPlainValue(params.bridgeHost) && IsPlainValue(vpn.cipher) &&
+                 IsPlainValue(vpn.connect) && IsPlainValue(vpn.forward);
+    for (const auto* tunnels : {&params.bridge, &params.confuse}) {
+        if (!tunnels->empty()) {
+            plain = plain && IsPlainValue(tunnels->front().obfSecret) &&
+                    IsPlainValue(tunnels->front().method);
+        }
+    }
+    return plain;
 }
 
 std::wstring ManagementSocketPath() {
@@ -125,8 +138,8 @@ bool OpenVpnEngine::Start(const ConnectAnswer* newParams, const std::wstring& ne
         running = false;
     }
     EndHelpers();
-    if (newUser.empty() || newPassword.empty() || HasLineEnd(newUser) || HasLineEnd(newPassword) ||
-        newParams == nullptr || newParams->host.empty() || newParams->openvpn.empty()) {
+    if (newUser.empty() || newPassword.empty() || newParams == nullptr || newParams->host.empty() ||
+        newParams->openvpn.empty() || !ValuesArePlain(*newParams, newUser, newPassword)) {
         receiver_.PostConnectStage(kStageFailed, kGeneralFailure);
         return false;
     }
@@ -209,7 +222,7 @@ bool OpenVpnEngine::StartBridgeTunnel() {
     }
     ++bridgeStarts;
     if (!bridgeRedirector.Open(BridgeTunnelArguments(ModuleFolder(), *params, bridgePort),
-                               ModuleFolder())) {
+                               WideToUtf8(ModuleFolder()))) {
         return false;
     }
     vpnRemotePort = bridgePort;
@@ -223,7 +236,7 @@ bool OpenVpnEngine::StartConfuseTunnel() {
     ++confuseStarts;
     if (!confuseRedirector.Open(
             ConfuseTunnelArguments(ModuleFolder(), *params, bridgePort, confusePort),
-            ModuleFolder())) {
+            WideToUtf8(ModuleFolder()))) {
         return false;
     }
     vpnRemotePort = confusePort;
@@ -235,7 +248,7 @@ bool OpenVpnEngine::StartVpn() {
     ++vpnStarts;
     std::wstring socketPath = ManagementSocketPath();
     if (!vpnRedirector.Open(VpnArguments(ModuleFolder(), *params, vpnRemotePort, socketPath),
-                            ModuleFolder())) {
+                            WideToUtf8(ModuleFolder()))) {
         return false;
     }
     management_.Start(WideToUtf8(socketPath),

@@ -29,14 +29,16 @@ size_t IncompleteUtf8Tail(const char* data, size_t size) {
     return 0;
 }
 
-// Bytes after the last line end of `data`, 0 when it holds none. When more output is already
-// waiting, a chunk that would end inside a line ends after the line before instead, and the
-// rest leads the next chunk: a burst of lines read in pieces of 255 bytes would otherwise cut
-// lines (and the words the owner looks for) at arbitrary places.
+// How long a chunk that ends inside a line waits for the rest of the line. Programs print a
+// line in one go; a burst of lines read in pieces of 255 bytes would otherwise cut lines (and
+// the words the owner looks for) at arbitrary places. A prompt without a line end waits no
+// longer than this.
+constexpr uint32_t kLineRestWaitMs = 20;
+
+// Bytes after the last line end of `data`; all of them when it holds none.
 size_t UnfinishedLineTail(const char* data, size_t size) {
-    std::string_view text(data, size);
-    size_t lineEnd = text.rfind('\n');
-    return lineEnd == std::string_view::npos ? 0 : size - lineEnd - 1;
+    size_t lineEnd = std::string_view(data, size).rfind('\n');
+    return lineEnd == std::string_view::npos ? size : size - lineEnd - 1;
 }
 
 }  // namespace
@@ -91,22 +93,14 @@ void CRedirector::Close() {
 }
 
 bool CRedirector::Open(const std::wstring& commandLine) {
-    return Start(ProgramArguments(commandLine), "");
+    return Open(ProgramArguments(commandLine));
 }
 
-bool CRedirector::Open(const std::vector<std::wstring>& arguments,
-                       const std::wstring& workingDirectory) {
-    std::vector<std::string> argv;
-    for (const std::wstring& argument : arguments) {
-        argv.push_back(WideToUtf8(argument));
-    }
-    return Start(argv, WideToUtf8(workingDirectory));
-}
-
-bool CRedirector::Start(const std::vector<std::string>& argv, const std::string& workingDirectory) {
+bool CRedirector::Open(const std::vector<std::string>& arguments,
+                       const std::string& workingDirectory) {
     Close();
     auto session = std::make_shared<Session>();
-    int error = session->console.Start(argv, workingDirectory);
+    int error = session->console.Start(arguments, workingDirectory);
     if (error == 0) {
         std::lock_guard lock(mutex_);
         session_ = session;
@@ -142,8 +136,13 @@ void CRedirector::ReadUntilEnd(const std::shared_ptr<Session>& session) {
         if (status == platform::ChildConsole::ReadStatus::kData) {
             size_t size = held + got;
             held = IncompleteUtf8Tail(buffer, size);
-            if (session->console.HasPendingOutput()) {
-                held = std::max(held, UnfinishedLineTail(buffer, size));
+            // A chunk ends after its last whole line when more output follows at once; a
+            // full chunk without any line end goes as it is.
+            size_t unfinished = UnfinishedLineTail(buffer, size);
+            bool roomForMore = unfinished < size || size < kChunkBytes;
+            if (unfinished > held && roomForMore &&
+                session->console.OutputArrives(kLineRestWaitMs)) {
+                held = unfinished;
             }
             if (held == size) {
                 continue;

@@ -29,9 +29,10 @@ public:
 
     // Starts the child and its reader thread; a running redirector is closed first.
     bool Open(const std::wstring& commandLine);
-    // The same for a program given as its argument list (arguments[0] is the program), started
-    // in `workingDirectory` when that is not empty.
-    bool Open(const std::vector<std::wstring>& arguments, const std::wstring& workingDirectory);
+    // The same from an argument list (program first, UTF-8), for arguments that hold values
+    // from outside: each stays exactly one argument, whatever spaces or quotes it contains. The
+    // child runs in `workingDirectory` when that is not empty.
+    bool Open(const std::vector<std::string>& arguments, const std::string& workingDirectory = "");
     // Sends exactly the text's bytes to the child's input in one write.
     bool Write(const std::wstring& text);
 
@@ -42,7 +43,6 @@ public:
 
 private:
     struct Session;
-    bool Start(const std::vector<std::string>& argv, const std::string& workingDirectory);
     void ReadUntilEnd(const std::shared_ptr<Session>& session);
     void Release(const std::shared_ptr<Session>& session);
 

@@ -4,6 +4,7 @@
 // children are reaped in the background; nobody needs to wait for them.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,8 +34,9 @@ public:
     // terminal's other side has closed it (kEnded), Wake was called (kWoken; stays so), or
     // reading failed (kFailed).
     ReadStatus Read(char* buffer, size_t capacity, size_t& got);
-    // True when output is waiting to be read at this moment.
-    bool HasPendingOutput() const;
+    // True when output is waiting to be read now or arrives within withinMs; false at once
+    // after Wake.
+    bool OutputArrives(uint32_t withinMs) const;
     void Wake();
     // One write of exactly these bytes; false when not all of them could be written at once.
     bool Write(std::string_view bytes);

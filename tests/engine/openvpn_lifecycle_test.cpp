@@ -97,6 +97,13 @@ TEST_F(OpenVpnEngineTest, RefusedStartsReportWhy) {
          true,
          true,
          {{6, 0}}},
+        {"node secret cutting its argument short",
+         [](ConnectAnswer& a, std::wstring&, std::wstring&) {
+             a.confuse.front().obfSecret = std::wstring(L"key\0--up", 9);
+         },
+         true,
+         true,
+         {{6, 0}}},
         {"no node address",
          [](ConnectAnswer& a, std::wstring&, std::wstring&) { a.host.clear(); },
          true,

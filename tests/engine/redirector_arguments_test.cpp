@@ -14,7 +14,6 @@
 
 namespace {
 
-using engine_test::ChildPath;
 using engine_test::WaitUntil;
 
 struct Chunks {
@@ -46,7 +45,7 @@ TEST(RedirectorArguments, StartsTheProgramWithExactArgumentsInItsFolder) {
     CRedirector redirector;
     Chunks chunks;
     chunks.Attach(redirector);
-    ASSERT_TRUE(redirector.Open({ChildPath(), L"args", L"two words", L"\"quoted\" \\", L""}, L""));
+    ASSERT_TRUE(redirector.Open({TEST_CHILD_PATH, "args", "two words", "\"quoted\" \\", ""}));
     ASSERT_TRUE(WaitUntil([&] { return chunks.Ended(); }));
     std::wstring all;
     for (const std::wstring& chunk : chunks.received) {
@@ -57,7 +56,7 @@ TEST(RedirectorArguments, StartsTheProgramWithExactArgumentsInItsFolder) {
     CRedirector toucher;
     Chunks touched;
     touched.Attach(toucher);
-    ASSERT_TRUE(toucher.Open({ChildPath(), L"touch", L"made-here"}, folder.WideFolder()));
+    ASSERT_TRUE(toucher.Open({TEST_CHILD_PATH, "touch", "made-here"}, folder.Path().string()));
     ASSERT_TRUE(WaitUntil([&] { return touched.Ended(); }));
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "made-here"));
     EXPECT_EQ(std::filesystem::current_path(), before);
@@ -69,7 +68,7 @@ TEST(RedirectorArguments, CutsABurstOfLinesAtLineEnds) {
     CRedirector redirector;
     Chunks chunks;
     chunks.Attach(redirector);
-    ASSERT_TRUE(redirector.Open({ChildPath(), L"lines", L"200"}, L""));
+    ASSERT_TRUE(redirector.Open({TEST_CHILD_PATH, "lines", "200"}));
     ASSERT_TRUE(WaitUntil([&] { return chunks.Ended(); }));
     std::wstring all;
     for (const std::wstring& chunk : chunks.received) {

@@ -89,9 +89,13 @@ ChildConsole::ReadStatus ChildConsole::Read(char* buffer, size_t capacity, size_
     }
 }
 
-bool ChildConsole::HasPendingOutput() const {
-    pollfd terminal{fds_->terminal, POLLIN, 0};
-    return fds_->terminal >= 0 && poll(&terminal, 1, 0) > 0 && (terminal.revents & POLLIN) != 0;
+bool ChildConsole::OutputArrives(uint32_t withinMs) const {
+    if (fds_->terminal < 0) {
+        return false;
+    }
+    pollfd fds[2] = {{fds_->wake, POLLIN, 0}, {fds_->terminal, POLLIN, 0}};
+    return poll(fds, 2, static_cast<int>(withinMs)) > 0 && fds[0].revents == 0 &&
+           (fds[1].revents & POLLIN) != 0;
 }
 
 void ChildConsole::Wake() {
