@@ -79,8 +79,7 @@ TEST_F(AccountLifecycleTest, RegisterActivateLogInAndChangeThePassword) {
     EXPECT_EQ(operations, expected);
     const auto logins = BodiesOf("UserLogin");
     ASSERT_EQ(logins.size(), 3u);
-    EXPECT_NE(logins[2].find("account=carol%40example.com&password=carol-pw2&"),
-              std::string::npos);
+    EXPECT_NE(logins[2].find("account=carol%40example.com&password=carol-pw2&"), std::string::npos);
 }
 
 }  // namespace

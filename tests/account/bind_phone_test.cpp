@@ -98,8 +98,8 @@ TEST_F(BindPhoneTest, RefusedCodeRequestsResetTheButtonAtOnce) {
         const char* result;
         const wchar_t* status;
     };
-    const Case cases[] = {{"1", L"IDS_ALERT_AUTH_FAILED"},     {"4", L"IDS_ALERT_ACCOUNT_NOT_FOUND"},
-                          {"20", L"IDS_REQUEST_LIMITED"},      {"22", L"IDS_PHONE_EXISTS_BIND"},
+    const Case cases[] = {{"1", L"IDS_ALERT_AUTH_FAILED"},    {"4", L"IDS_ALERT_ACCOUNT_NOT_FOUND"},
+                          {"20", L"IDS_REQUEST_LIMITED"},     {"22", L"IDS_PHONE_EXISTS_BIND"},
                           {"23", L"IDS_ALERT_PHONE_INVALID"}, {"99", L"IDS_REQUEST_FAILED"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
@@ -171,14 +171,15 @@ TEST_F(BindPhoneTest, BindingAnswersAndLocalChecks) {
                       SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kCodeEdit, c.code);
                       SkinUI::Testing::ClickView(dialog.GetHWND(), kBindButton);
                   })
-            .When([&] {
-                      return ViewState(dialog, kPhoneEdit) == VIEW_STATE_NORMAL &&
-                             ViewText(dialog, kStatusLine) != Text(L"IDS_INFO_SUBMIT");
-                  },
-                  [&] {
-                      status = ViewText(dialog, kStatusLine);
-                      dialog.EndDialog(IDCANCEL);
-                  });
+            .When(
+                [&] {
+                    return ViewState(dialog, kPhoneEdit) == VIEW_STATE_NORMAL &&
+                           ViewText(dialog, kStatusLine) != Text(L"IDS_INFO_SUBMIT");
+                },
+                [&] {
+                    status = ViewText(dialog, kStatusLine);
+                    dialog.EndDialog(IDCANCEL);
+                });
         script.Start();
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
         EXPECT_EQ(status, Text(c.status));
