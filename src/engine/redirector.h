@@ -31,8 +31,9 @@ public:
     // from several threads at once are served one after the other.
     bool Open(const std::wstring& commandLine);
     // The same from an argument list (program first, UTF-8), for arguments that hold values
-    // from outside: each stays exactly one argument, whatever spaces or quotes it contains.
-    bool Open(const std::vector<std::string>& arguments);
+    // from outside: each stays exactly one argument, whatever spaces or quotes it contains. The
+    // child runs in `workingDirectory` when that is not empty.
+    bool Open(const std::vector<std::string>& arguments, const std::string& workingDirectory = "");
     // Sends exactly the text's bytes to the child's input, waiting (bounded) while the child
     // has not yet read what came before; false when the child is gone or never reads.
     bool Write(const std::wstring& text);
