@@ -25,6 +25,7 @@ public:
     // The window's close button: ends with IDCANCEL unless overridden.
     virtual void HandleEndDialog() { EndDialog(IDCANCEL); }
 
+    const std::wstring& GetLayoutFile() const { return layoutFile_; }
     CSkinView* GetRootView() const { return root_.get(); }
     CSkinView* GetChildById(UINT id) const;
     // The first view with the id that is a T; null (and a line on standard error) if none.
