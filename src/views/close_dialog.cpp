@@ -37,7 +37,8 @@ void CCloseDialog::RememberChoice() {
 LRESULT CCloseDialog::OnConfirm(WPARAM, LPARAM) {
     const auto* exitOption = GetChild<CSkinRadioButton>(kExitOption);
     const bool exit = exitOption != nullptr && exitOption->GetCheck();
-    if (const auto* remember = GetChild<CSkinCheckBox>(kRememberBox); remember && remember->GetCheck()) {
+    if (const auto* remember = GetChild<CSkinCheckBox>(kRememberBox);
+        remember && remember->GetCheck()) {
         SettingsStore::WriteBool(L"OnCloseExit", exit);
     }
     RememberChoice();

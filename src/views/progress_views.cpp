@@ -130,8 +130,8 @@ std::vector<ScoreDigit> ScoreDigits(int score, const SkinUI::Rect& bounds) {
     int divisor = count == 3 ? 100 : (count == 2 ? 10 : 1);
     for (int i = 0; i < count; ++i, divisor /= 10) {
         const int left = x + i * kDigitWidth;
-        digits.push_back(
-            {image, (p / divisor) % 10, SkinUI::Rect{left, y, left + kDigitWidth, y + kDigitHeight}});
+        digits.push_back({image, (p / divisor) % 10,
+                          SkinUI::Rect{left, y, left + kDigitWidth, y + kDigitHeight}});
     }
     return digits;
 }

@@ -164,9 +164,9 @@ LRESULT CBridgeSelector::OnNodeDelay(WPARAM, LPARAM node) {
 LRESULT CBridgeSelector::OnBridgeChecked(WPARAM, LPARAM) {
     auto* nodes = GetChild<CBridgeNodeListView>(kNodeList);
     const std::wstring ip = nodes == nullptr ? std::wstring() : nodes->CheckedNodeIp();
-    const NodeRecord* bridge =
-        catalogue_ == nullptr ? nullptr
-                              : FindNode(*catalogue_, NodeListFill::Source::kPublicNodes, ip);
+    const NodeRecord* bridge = catalogue_ == nullptr
+                                   ? nullptr
+                                   : FindNode(*catalogue_, NodeListFill::Source::kPublicNodes, ip);
     if (bridge == nullptr) {
         return 0;
     }

@@ -33,7 +33,8 @@ void CNodeGroupListView::ReplaceGroups(std::shared_ptr<const NodeCatalogue> cata
     std::vector<std::unique_ptr<CNodeListRow>> rows;
     if (catalogue != nullptr) {
         for (int index : groups) {
-            rows.push_back(MakePublicGroupRow(catalogue->groups[static_cast<size_t>(index)], index));
+            rows.push_back(
+                MakePublicGroupRow(catalogue->groups[static_cast<size_t>(index)], index));
         }
     }
     SkinUI::ViewTreeLock lock;
@@ -148,6 +149,6 @@ void CBridgeGroupListView::ShowGroup(int group) {
         static_cast<size_t>(group) >= catalogue->groups.size()) {
         return;
     }
-    nodes->FillBridgeNodes(catalogue,
-                           GroupBridgeIps(catalogue->groups[static_cast<size_t>(group)], chosenCode_));
+    nodes->FillBridgeNodes(
+        catalogue, GroupBridgeIps(catalogue->groups[static_cast<size_t>(group)], chosenCode_));
 }

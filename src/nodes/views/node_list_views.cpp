@@ -90,8 +90,7 @@ std::wstring CNetNodeListView::CheckedNodeIp() const {
     return CheckedIp(*this);
 }
 
-CBridgeNodeListView::CBridgeNodeListView()
-    : delays_(std::make_shared<Delays>()), fill_(*this) {}
+CBridgeNodeListView::CBridgeNodeListView() : delays_(std::make_shared<Delays>()), fill_(*this) {}
 
 CBridgeNodeListView::~CBridgeNodeListView() = default;
 
@@ -121,8 +120,8 @@ void CBridgeNodeListView::FillBridgeNodes(std::shared_ptr<const NodeCatalogue> c
         }
         return row;
     };
-    fill_.Start(std::move(catalogue), NodeListFill::Source::kPublicNodes, std::move(nodes),
-                makeRow, nullptr);
+    fill_.Start(std::move(catalogue), NodeListFill::Source::kPublicNodes, std::move(nodes), makeRow,
+                nullptr);
 }
 
 void CBridgeNodeListView::SetServiceDelays(std::map<std::wstring, int32_t> delays) {

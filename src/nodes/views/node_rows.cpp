@@ -51,10 +51,10 @@ std::wstring FlagImage(const std::wstring& code) {
     if (code.empty()) {
         return L"flag/ALL.png";
     }
-    const bool plain = code.size() <= kMaxCodeLength &&
-                       std::all_of(code.begin(), code.end(), [](wchar_t c) {
-                           return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
-                       });
+    const bool plain =
+        code.size() <= kMaxCodeLength && std::all_of(code.begin(), code.end(), [](wchar_t c) {
+            return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+        });
     const std::wstring image = L"flag/" + code + L".png";
     return plain && SkinUI::ImageExists(image) ? image : kNeutralFlag;
 }

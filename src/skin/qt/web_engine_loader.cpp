@@ -53,7 +53,8 @@ CreateBackend LoadModule() {
         QLibrary module(place + "/" + kWebEngineModule);
         // The engine keeps threads and processes of its own: it stays loaded for good.
         module.setLoadHints(QLibrary::PreventUnloadHint);
-        if (auto create = reinterpret_cast<CreateBackend>(module.resolve("TervaneCreateWebBackend"))) {
+        if (auto create =
+                reinterpret_cast<CreateBackend>(module.resolve("TervaneCreateWebBackend"))) {
             return create;
         }
         errors += "\n  " + module.errorString();

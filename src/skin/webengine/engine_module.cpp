@@ -33,7 +33,7 @@ private:
 }  // namespace
 }  // namespace skin
 
-extern "C" Q_DECL_EXPORT skin::WebBackend* TervaneCreateWebBackend(
-    QWidget* parent, std::function<void()>* loaded) {
+extern "C" Q_DECL_EXPORT skin::WebBackend* TervaneCreateWebBackend(QWidget* parent,
+                                                                   std::function<void()>* loaded) {
     return new skin::EngineBackend(parent, std::move(*loaded));
 }
