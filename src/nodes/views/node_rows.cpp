@@ -24,6 +24,17 @@ void SetLoad(CSkinView& row, int32_t load) {
     }
 }
 
+// The name and its comment below it; a name without a comment takes the row's height.
+void SetNameAndComment(CSkinView& row, const NodeRecord& node) {
+    SetChildText(row, kNodeName, NodeCaption(node));
+    SetChildText(row, kNodeComment, node.comment);
+    CSkinView* name = row.GetChildById(kNodeName);
+    if (node.comment.empty() && name != nullptr) {
+        const SkinUI::Rect rect = name->GetRect();
+        name->SetRect(SkinUI::Rect{rect.left, 0, rect.right, row.GetRect().Height()});
+    }
+}
+
 bool Contains(const SkinUI::Rect& rect, SkinUI::Point point) {
     return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
            point.y < rect.bottom;
@@ -85,8 +96,7 @@ std::unique_ptr<CNodeListRow> MakePrivateGroupRow() {
 
 std::unique_ptr<CNodeListRow> MakePublicNodeRow(const NodeRecord& node) {
     auto row = std::make_unique<CNodeListRow>(kNodeRowId, L"NetNodeItem.xml", node.ip, 0);
-    SetChildText(*row, kNodeName, NodeCaption(node));
-    SetChildText(*row, kNodeComment, node.comment);
+    SetNameAndComment(*row, node);
     ShowDelay(row->GetChildById(kNodeDelay), node.delay);
     SetLoad(*row, node.load);
     return row;
@@ -95,8 +105,7 @@ std::unique_ptr<CNodeListRow> MakePublicNodeRow(const NodeRecord& node) {
 std::unique_ptr<CNodeListRow> MakePrivateNodeRow(const NodeRecord& node) {
     auto row =
         std::make_unique<CNodeListRow>(kNodeRowId, L"PrivateNodeItem.xml", node.ip, kPrivateGroup);
-    SetChildText(*row, kNodeName, NodeCaption(node));
-    SetChildText(*row, kNodeComment, node.comment);
+    SetNameAndComment(*row, node);
     const RemainingTime remaining = PrivateNodeRemainingTime(
         node.expire, [](std::wstring_view key) { return SkinUI::GetString(std::wstring(key)); });
     if (CSkinView* label = row->GetChildById(kNodeDelay)) {

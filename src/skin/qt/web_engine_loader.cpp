@@ -30,7 +30,6 @@ private:
 // when asked to before the application exists; asking for it there would load the GL driver
 // in every client, so it is made here, just before the engine is.
 void PrepareSharedGlContext() {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (qt_gl_global_share_context() != nullptr) {
         return;
     }
