@@ -86,8 +86,9 @@ bool CBridgeSelector::OnInitDialog() {
         name->SetText(NodeCaption(node_));
     }
     {
+        // Fresh for every run of the dialog: a worker of an earlier run keeps its own, closed.
         SkinUI::ViewTreeLock lock;
-        shared_->open = true;
+        shared_ = std::make_shared<Shared>();
         shared_->groups = GetChild<CBridgeGroupListView>(kGroupList);
         shared_->nodes = GetChild<CBridgeNodeListView>(kNodeList);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,6 +51,8 @@ TEST(LazyWebEngine, MappedOnlyOnceThePackagePageIsShown) {
     int argc = 1;
     char name[] = "web_engine_tests";
     char* argv[] = {name, nullptr};
+    // The engine refuses its sandbox to a root user (test machines); nothing here is untrusted.
+    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     RegisterCustomViews();
     RegisterNodeListViews();
     CSkinFactory::GetInstance()->Register(L"CWebBrowser", [] { return new ObservedBrowser; });
