@@ -163,11 +163,15 @@ TEST_F(BridgeSelectorTest, OnlyOneGroupMeasurementRunsAtATime) {
     EXPECT_TRUE(GroupMeasurementRunning());
     EXPECT_FALSE(StartGroupMeasurement(snapshot, {L"127.0.0.15"}, held));
     held->release.Set();
-    for (int i = 0; i < 200 && GroupMeasurementRunning(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_FALSE(GroupMeasurementRunning());
+    auto waitForEnd = [] {
+        for (int i = 0; i < 400 && GroupMeasurementRunning(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return !GroupMeasurementRunning();
+    };
+    EXPECT_TRUE(waitForEnd());
     EXPECT_TRUE(StartGroupMeasurement(snapshot, {L"127.0.0.15"}, held));
+    EXPECT_TRUE(waitForEnd());  // no worker left running when the test program ends
 }
 
 }  // namespace

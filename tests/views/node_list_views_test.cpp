@@ -166,8 +166,7 @@ TEST(NodeListViews, EmptyPrivateListShowsItsTip) {
     ASSERT_EQ(dialog.DoModal(), IDOK);
 }
 
-// A thousand nodes, a second fill over a running one, measurement results during a fill and
-// a fill that outlives its window.
+// A thousand nodes, a second fill over a running one, measurement results during a fill.
 TEST(NodeListViews, LargeFillsSupersededFillsAndLateWorkers) {
     std::shared_ptr<NodeCatalogue> large = views_test::LargeCatalogue(1000);
     std::shared_ptr<NodeCatalogue> small = views_test::LargeCatalogue(3);
@@ -200,14 +199,25 @@ TEST(NodeListViews, LargeFillsSupersededFillsAndLateWorkers) {
         ASSERT_TRUE(nodes->WaitForFill(kFillWaitMs));
         EXPECT_EQ(nodes->GetItemCount(), 3);
 
-        // The window goes while a fill runs: the worker finds the list gone.
-        nodes->FillPublicNodes(large, 0);
         dialog.EndDialog(IDOK);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
     // A probe result for the closed window is dropped.
     WindowDelayReceiver gone(window);
     gone.OnNodeDelay(L"127.1.0.1", &large->nodes.begin()->second);
+}
+
+TEST(NodeListViews, AFillWhoseListGoesEndsAtItsNextRow) {
+    std::shared_ptr<NodeCatalogue> large = views_test::LargeCatalogue(1000);
+    {
+        LayoutDialog dialog(L"MainDialog.xml", nullptr);
+        RunOnUiThread([&] {
+            dialog.GetChild<CNetNodeListView>(kNodeList)->FillPublicNodes(large, 0);
+            dialog.EndDialog(IDOK);
+        });
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+    }  // the list goes, most likely while its worker still fills it
+    EXPECT_TRUE(WaitForNodeListFills(kFillWaitMs));
 }
 
 }  // namespace

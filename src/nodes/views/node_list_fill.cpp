@@ -1,12 +1,42 @@
 #include "nodes/views/node_list_fill.h"
 
+#include <condition_variable>
+
 #include "platform/thread.h"
+
+namespace {
+
+// Fill workers of every list that have not ended yet.
+std::mutex workersMutex;
+std::condition_variable workersEnded;
+int workers = 0;
+
+void WorkerStarted() {
+    std::lock_guard lock(workersMutex);
+    ++workers;
+}
+
+void WorkerEnded() {
+    std::lock_guard lock(workersMutex);
+    if (--workers == 0) {
+        workersEnded.notify_all();
+    }
+}
+
+}  // namespace
+
+bool WaitForNodeListFills(uint32_t timeoutMs) {
+    std::unique_lock lock(workersMutex);
+    return workersEnded.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                 [] { return workers == 0; });
+}
 
 NodeListFill::NodeListFill(CSkinListView& list) : state_(std::make_shared<State>()) {
     state_->list = &list;
 }
 
 NodeListFill::~NodeListFill() {
+    ++state_->generation;  // a running fill stops at its next row
     SkinUI::ViewTreeLock lock;
     state_->list = nullptr;
     state_->rows.clear();
@@ -27,7 +57,9 @@ void NodeListFill::Start(std::shared_ptr<const NodeCatalogue> catalogue, Source 
                  prepare = std::move(prepare)] {
         Run(state, generation, catalogue, source, nodes, makeRow, prepare);
         Finished(*state);
+        WorkerEnded();
     };
+    WorkerStarted();
     if (!platform::Thread::Start(body).IsValid()) {
         body();  // no thread to be had: fill here rather than not at all
     }
@@ -56,7 +88,7 @@ void NodeListFill::Run(const std::shared_ptr<State>& state, uint64_t generation,
     }
     for (const NodeRecord& copy : nodes) {
         if (superseded()) {
-            return;
+            return;  // a newer fill, or the list has gone
         }
         const NodeRecord* node = catalogue ? FindNode(*catalogue, source, copy.ip) : nullptr;
         if (node == nullptr) {

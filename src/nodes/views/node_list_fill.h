@@ -64,6 +64,10 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// True once every fill worker of every list has ended within timeoutMs (a worker whose list
+// has gone ends at its next row). For the end of the program and for tests.
+bool WaitForNodeListFills(uint32_t timeoutMs);
+
 // The catalogue's record of an address, in its public map or its private list.
 const NodeRecord* FindNode(const NodeCatalogue& catalogue, NodeListFill::Source source,
                            const std::wstring& ip);
