@@ -55,8 +55,9 @@ TEST(OneKeyButton, FollowsTheStateAndRunsTheClockOnlyWhileConnected) {
         }
         return 0;
     });
-    RunOnUiThread([&] { dialog.EndDialog(IDCANCEL); }, 10000);
+    const auto guard = views_test::EndLater(dialog, 10000);
     ASSERT_EQ(dialog.DoModal(), IDOK) << "the clock timer did not run";
+    *guard = false;
     auto* button = dialog.GetChild<COnyKeyButton>(kOneKey);
     // The first tick shows 0 s.
     EXPECT_EQ(dialog.GetChildById(100032)->GetText(), L"00:00:01");

@@ -140,18 +140,19 @@ void BridgeSelector(const std::wstring& language,
                       nodes->UpdateNodeDelay(row->Ip(), true);
                   }
                   auto* groups = dialog.GetChild<CBridgeGroupListView>(CBridgeSelector::kGroupList);
-                  SkinUI::ViewTreeLock lock;
-                  groups->SetChecked(views_test::Rows(*groups).at(1));
-                  nodes->SetChecked(views_test::Rows(*nodes).at(1));
+                  SkinUI::Testing::ClickView(dialog.GetHWND(), kBridgeRowId);
+                  {
+                      SkinUI::ViewTreeLock lock;
+                      groups->SetChecked(views_test::Rows(*groups).at(1));
+                  }
+                  RunOnUiThread(
+                      [&] {
+                          dialog.SyncWidgets();
+                          EXPECT_TRUE(GrabWindow(dialog.GetHWND(), Shot("bridge-lists", language)));
+                          dialog.EndDialog(IDCANCEL);
+                      },
+                      200);
               });
-    RunOnUiThread(
-        [&] {
-            SkinUI::Testing::ClickView(dialog.GetHWND(), kBridgeRowId);
-            dialog.SyncWidgets();
-            EXPECT_TRUE(GrabWindow(dialog.GetHWND(), Shot("bridge-lists", language)));
-            dialog.EndDialog(IDCANCEL);
-        },
-        1500);
     dialog.DoModal();
 }
 

@@ -10,6 +10,7 @@
 #include "skin/skin_app.h"
 #include "skin/skin_dialog.h"
 #include "skin/skin_msgmap.h"
+#include "skin/skin_testing.h"
 #include "support/temp_folder.h"
 
 namespace views_test {
@@ -44,5 +45,19 @@ public:
 private:
     std::function<void(LayoutDialog&)> onInit_;
 };
+
+// Ends the dialog with IDCANCEL after delayMs, unless disarmed first (set the flag to false once
+// DoModal has returned): a test that goes wrong ends instead of waiting for good.
+inline std::shared_ptr<bool> EndLater(CSkinDialog& dialog, int delayMs) {
+    auto armed = std::make_shared<bool>(true);
+    SkinUI::Testing::RunOnUiThread(
+        [armed, &dialog] {
+            if (*armed) {
+                dialog.EndDialog(IDCANCEL);
+            }
+        },
+        delayMs);
+    return armed;
+}
 
 }  // namespace views_test

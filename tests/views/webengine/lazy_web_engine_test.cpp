@@ -77,7 +77,7 @@ TEST(LazyWebEngine, MappedOnlyOnceThePackagePageIsShown) {
         },
         500);
     // Bounded: the page reports its load, or the run ends without it.
-    RunOnUiThread([&] { dialog.EndDialog(IDCANCEL); }, 30000);
+    const auto guard = views_test::EndLater(dialog, 30000);
     std::function<void()> poll = [&] {
         if (pagesLoaded > 0) {
             dialog.EndDialog(IDOK);
@@ -87,6 +87,7 @@ TEST(LazyWebEngine, MappedOnlyOnceThePackagePageIsShown) {
     };
     RunOnUiThread(poll, 600);
     EXPECT_EQ(dialog.DoModal(), IDOK) << "the package page never finished loading";
+    *guard = false;
     EXPECT_FALSE(mappedWhileHidden);
     EXPECT_TRUE(mappedWhenShown);
     EXPECT_EQ(dialog.GetChild<CWebBrowser>(3001)->CurrentURL(),
