@@ -44,8 +44,8 @@ ApplicationScope::ApplicationScope(int& argc, char** argv) : data_(std::make_uni
         std::getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     }
-    // The web view shares GL contexts with the widgets; Qt wants this before the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No GL context sharing asked for here: it would load the GL driver at start. The web view
+    // sets it up when it first loads its engine.
     data_->app = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     skin::StartDispatcher();
