@@ -30,6 +30,7 @@ class StandInNodeLists : public NodeLists {
 public:
     void Fill(const CatalogueSnapshot&) override {}
     void UpdateRow(const NodeRecord&) override {}
+    std::optional<NodeRecord> NodeOfRow(LPARAM) const override { return std::nullopt; }
     std::optional<NodeRecord> CheckedNode() const override { return std::nullopt; }
     void FillNodesOfSelectedGroup(const CatalogueSnapshot&) override {}
     void HideGroupProgress() override {}

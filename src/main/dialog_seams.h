@@ -44,6 +44,8 @@ public:
     virtual void UpdateRow(const NodeRecord& node) = 0;
     // The node checked in the node list, if any.
     virtual std::optional<NodeRecord> CheckedNode() const = 0;
+    // The node of a row the list reported as activated (the notification's row).
+    virtual std::optional<NodeRecord> NodeOfRow(LPARAM row) const = 0;
     // The group list's selection changed: refill the node list (the node-list fill worker).
     virtual void FillNodesOfSelectedGroup(const CatalogueSnapshot& catalogue) = 0;
     // Stage 5: the checked group's progress mark goes.

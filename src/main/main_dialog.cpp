@@ -224,12 +224,12 @@ LRESULT CMainDialog::OnRadioChanged(WPARAM, LPARAM radio) {
     return 0;
 }
 
-LRESULT CMainDialog::OnItemActivated(WPARAM rowId, LPARAM) {
+LRESULT CMainDialog::OnItemActivated(WPARAM rowId, LPARAM row) {
     if (rowId != kNodeRowId || session_.connected || workers_.serverList.IsRunning() ||
         views_->OneKey() != OneKeyState::Idle) {
         return 0;
     }
-    if (std::optional<NodeRecord> node = parts_.nodeLists->CheckedNode();
+    if (std::optional<NodeRecord> node = parts_.nodeLists->NodeOfRow(row);
         node && EnsureLoggedIn()) {
         RequestConnect(node);
     }

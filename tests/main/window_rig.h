@@ -48,6 +48,7 @@ class FakeNodeLists : public NodeLists {
 public:
     void Fill(const CatalogueSnapshot&) override {}
     void UpdateRow(const NodeRecord&) override {}
+    std::optional<NodeRecord> NodeOfRow(LPARAM) const override { return std::nullopt; }
     std::optional<NodeRecord> CheckedNode() const override { return checked; }
     void FillNodesOfSelectedGroup(const CatalogueSnapshot&) override {}
     void HideGroupProgress() override {}
