@@ -1,18 +1,18 @@
 #include "main/client_engines.h"
 
 #include "engine/ports.h"
+#include "engine/system_proxy.h"
 #include "main/connect_stages.h"
 #include "main/status_messages.h"
 
 namespace {
 
 constexpr uint16_t kFirstPacPort = 8012;
-constexpr int32_t kDefaultHttpPort = 1080;
 
 }  // namespace
 
-ClientEngines::ClientEngines(ConnectStageReceiver& stages, EngineStarters starters)
-    : stages_(stages), starters_(std::move(starters)) {}
+ClientEngines::ClientEngines(ConnectStageReceiver& stages, SafeModeEngine safeMode)
+    : stages_(stages), safeMode_(std::move(safeMode)), tunnel_(stages) {}
 
 std::wstring ClientEngines::DefaultGateway() {
     return DefaultGatewayAddress();
@@ -46,38 +46,37 @@ void ClientEngines::StopPacServer() {
 bool ClientEngines::StartTunnel(std::shared_ptr<const ConnectAnswer> params,
                                 const std::wstring& account, const std::wstring& password,
                                 bool usePac) {
-    if (!starters_.startTunnel) {
-        stages_.SendConnectStage(kStageStopped, kStatusTunnelMissing);
-        return false;
+    const ConnectAnswer* running = params.get();
+    {
+        std::lock_guard lock(paramsMutex_);
+        tunnelParams_ = std::move(params);
     }
-    return starters_.startTunnel(std::move(params), account, password, usePac);
+    return tunnel_.Start(running, account, password, usePac);
 }
 
 void ClientEngines::StopTunnel() {
-    if (starters_.stopTunnel) {
-        starters_.stopTunnel();
-    }
+    tunnel_.Stop();
 }
 
 bool ClientEngines::StartOpenVpn(std::shared_ptr<const ConnectAnswer> params,
                                  const std::wstring& vpnUser, const std::wstring& vpnPassword) {
-    if (!starters_.startOpenVpn) {
+    if (!safeMode_.start) {
         stages_.SendConnectStage(kStageStopped, kStatusOpenVpnMissing);
         return false;
     }
-    return starters_.startOpenVpn(std::move(params), vpnUser, vpnPassword);
+    return safeMode_.start(std::move(params), vpnUser, vpnPassword);
 }
 
 void ClientEngines::StopOpenVpn() {
-    if (starters_.stopOpenVpn) {
-        starters_.stopOpenVpn();
+    if (safeMode_.stop) {
+        safeMode_.stop();
     }
 }
 
 bool ClientEngines::ReapplySystemProxy() {
-    return starters_.reapplySystemProxy && starters_.reapplySystemProxy();
+    return ApplySystemProxy(tunnel_, true) && VerifySystemProxy(tunnel_);
 }
 
 int32_t ClientEngines::ProxyHttpPort() {
-    return starters_.httpPort ? starters_.httpPort() : kDefaultHttpPort;
+    return tunnel_.HttpPort();
 }

@@ -45,7 +45,7 @@ MainDialogParts ClientParts() {
     parts.dialogs = std::make_unique<StandInDialogs>();
     parts.nodeLists = std::make_unique<StandInNodeLists>();
     parts.makeEngines = [](ConnectStageReceiver& stages) {
-        return std::make_unique<ClientEngines>(stages, EngineStarters{});
+        return std::make_unique<ClientEngines>(stages, SafeModeEngine{});
     };
     return parts;
 }
