@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/paths.h"
 #include "app/settings_store.h"
@@ -194,6 +195,48 @@ TEST_F(MainWindowTest, ClosingFollowsTheStoredChoiceWithoutAsking) {
         if (!c.ends) {
             EXPECT_FALSE(visibleAfter);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The window in each state of a connection, saved for a person to look at.
+TEST_F(MainWindowTest, EachStateOfAConnectionCanBeSeen) {
+    WindowRig rig;
+    CMainDialog dialog(rig.Parts());
+    rig.engines->gateway.clear();  // a connect worker started here ends at once
+    const NodeRecord node = Node(L"127.0.0.2");
+    std::vector<std::filesystem::path> shots;
+    auto grab = [&](const char* name) {
+        SkinUI::Testing::PumpEvents();
+        const std::filesystem::path shot =
+            std::filesystem::path(TERVANE_BINARY_DIR) / ("main-" + std::string(name) + ".png");
+        std::filesystem::remove(shot);
+        EXPECT_TRUE(SkinUI::Testing::GrabWindow(dialog.GetHWND(), shot.wstring()));
+        shots.push_back(shot);
+    };
+    SkinUI::Testing::RunOnUiThread(
+        [&] {
+            const HWND window = dialog.GetHWND();
+            grab("idle");
+            dialog.Session().SetConnectionNode(node);
+            SendMessageW(window, MSG_CONNECT_STATUS, 2, 0);
+            SendMessageW(window, MSG_CONNECT_STATUS, 3, 0);
+            dialog.Views().ShowConnecting();
+            dialog.Views().ShowProgressStep(2, 40);
+            grab("connecting");
+            SendMessageW(window, MSG_CONNECT_STATUS, 5, 0);
+            grab("connected");
+            SendMessageW(window, MSG_CONNECT_STATUS, 7, 1006);
+            grab("notice");
+            dialog.EndDialog(IDOK);
+        },
+        100);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    for (const auto& shot : shots) {
+        EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
     }
 }
 
