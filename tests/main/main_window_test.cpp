@@ -7,6 +7,7 @@
 
 #include "app/paths.h"
 #include "app/settings_store.h"
+#include "app/strings.h"
 #include "main/main_dialog.h"
 #include "skin/skin_app.h"
 #include "skin/skin_resources.h"
@@ -202,42 +203,46 @@ TEST_F(MainWindowTest, ClosingFollowsTheStoredChoiceWithoutAsking) {
 
 namespace {
 
-// The window in each state of a connection, saved for a person to look at.
+// The window in each state of a connection, in both languages, saved for a person to look at.
 TEST_F(MainWindowTest, EachStateOfAConnectionCanBeSeen) {
-    WindowRig rig;
-    CMainDialog dialog(rig.Parts());
-    rig.engines->gateway.clear();  // a connect worker started here ends at once
-    const NodeRecord node = Node(L"127.0.0.2");
-    std::vector<std::filesystem::path> shots;
-    auto grab = [&](const char* name) {
-        SkinUI::Testing::PumpEvents();
-        const std::filesystem::path shot =
-            std::filesystem::path(TERVANE_BINARY_DIR) / ("main-" + std::string(name) + ".png");
-        std::filesystem::remove(shot);
-        EXPECT_TRUE(SkinUI::Testing::GrabWindow(dialog.GetHWND(), shot.wstring()));
-        shots.push_back(shot);
-    };
-    SkinUI::Testing::RunOnUiThread(
-        [&] {
-            const HWND window = dialog.GetHWND();
-            grab("idle");
-            dialog.Session().SetConnectionNode(node);
-            SendMessageW(window, MSG_CONNECT_STATUS, 2, 0);
-            SendMessageW(window, MSG_CONNECT_STATUS, 3, 0);
-            dialog.Views().ShowConnecting();
-            dialog.Views().ShowProgressStep(2, 40);
-            grab("connecting");
-            SendMessageW(window, MSG_CONNECT_STATUS, 5, 0);
-            grab("connected");
-            SendMessageW(window, MSG_CONNECT_STATUS, 7, 1006);
-            grab("notice");
-            dialog.EndDialog(IDOK);
-        },
-        100);
-    ASSERT_EQ(dialog.DoModal(), IDOK);
-    for (const auto& shot : shots) {
-        EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
+    for (const std::wstring language : {L"en", L"zh_CN"}) {
+        SkinUI::SetSkinLanguage(language);
+        WindowRig rig;
+        CMainDialog dialog(rig.Parts());
+        const NodeRecord node = Node(L"127.0.0.2");
+        std::vector<std::filesystem::path> shots;
+        auto grab = [&](const char* name) {
+            SkinUI::Testing::PumpEvents();
+            const std::filesystem::path shot =
+                std::filesystem::path(TERVANE_BINARY_DIR) /
+                ("main-" + WideToUtf8(language) + "-" + name + ".png");
+            std::filesystem::remove(shot);
+            EXPECT_TRUE(SkinUI::Testing::GrabWindow(dialog.GetHWND(), shot.wstring()));
+            shots.push_back(shot);
+        };
+        SkinUI::Testing::RunOnUiThread(
+            [&] {
+                const HWND window = dialog.GetHWND();
+                grab("idle");
+                dialog.Session().SetConnectionNode(node);
+                // Stage 1 would start a connect worker; its views are shown directly instead.
+                dialog.Views().ShowConnecting();
+                SendMessageW(window, MSG_CONNECT_STATUS, 2, 0);
+                SendMessageW(window, MSG_CONNECT_STATUS, 3, 0);
+                grab("connecting");
+                SendMessageW(window, MSG_CONNECT_STATUS, 5, 0);
+                grab("connected");
+                SendMessageW(window, MSG_CONNECT_STATUS, 7, 1006);
+                grab("notice");
+                dialog.EndDialog(IDOK);
+            },
+            100);
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        for (const auto& shot : shots) {
+            EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
+        }
     }
+    SkinUI::SetSkinLanguage(L"en");
 }
 
 }  // namespace
