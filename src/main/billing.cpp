@@ -53,12 +53,12 @@ std::optional<std::wstring> BalanceReminder(const BillingAnswer& answer,
 
 ConnectionReport MakeConnectionReport(const ConnectionContext& context,
                                       const std::wstring& nodeIp) {
-    const AccountValues account = context.account.Snapshot();
+    const AccountRecord account = context.account.Snapshot();
     ConnectionReport report;
-    report.account = account.account;
-    report.password = account.password;
-    report.session = account.session;
-    report.clientIp = account.lastLoginIp;
+    report.account = account.Account;
+    report.password = account.Password;
+    report.session = account.Session;
+    report.clientIp = account.LastLoginIP;
     report.remoteIp = nodeIp;
     if (auto bridge = context.session.SelectedBridge()) {
         report.bridgeIp = bridge->ip;

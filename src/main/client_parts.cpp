@@ -1,19 +1,23 @@
-// The client's own session parts. Dialogs and lists that other parts of the client provide
-// are plugged in here; until they are, stand-ins keep the window usable: no dialog opens, the
-// close question exits, and the node lists stay as the layout draws them.
+// The client's own session parts. The account dialogs are the client's; the small dialogs,
+// module downloads, version check, bridge selector and node lists that are not plugged in yet
+// have stand-ins that keep the window usable: they open nothing, the close question exits,
+// and the node lists stay as the layout draws them.
 
+#include "account/account_dialogs.h"
 #include "main/client_engines.h"
 #include "main/main_dialog.h"
-#include "main/stored_account_session.h"
 #include "main/web_connection_service.h"
 
 namespace {
 
-class StandInDialogs : public ControllerDialogs {
+class ClientDialogs : public ControllerDialogs {
 public:
-    bool ShowLogin(HWND) override { return false; }
-    void ShowResendActivation(HWND, const std::wstring&) override {}
-    void ShowChangePassword(HWND) override {}
+    bool ShowLogin(HWND owner) override { return ShowLoginDialog(owner); }
+    // The prompt is for the account of the record, which is the account given here.
+    void ShowResendActivation(HWND owner, const std::wstring&) override {
+        PromptResendActivation(owner);
+    }
+    void ShowChangePassword(HWND owner) override { ShowSetPasswordDialog(owner); }
     void ShowAbout(HWND) override {}
     int ShowCloseQuestion(HWND) override { return IDYES; }
     void ShowProxyHelp(HWND) override {}
@@ -40,9 +44,9 @@ public:
 
 MainDialogParts ClientParts() {
     MainDialogParts parts;
-    parts.account = std::make_unique<StoredAccountSession>();
+    parts.account = std::make_unique<ProcessAccountSession>();
     parts.service = std::make_unique<WebConnectionService>();
-    parts.dialogs = std::make_unique<StandInDialogs>();
+    parts.dialogs = std::make_unique<ClientDialogs>();
     parts.nodeLists = std::make_unique<StandInNodeLists>();
     parts.makeEngines = [](ConnectStageReceiver& stages) {
         return std::make_unique<ClientEngines>(stages, SafeModeEngine{});

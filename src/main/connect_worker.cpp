@@ -97,24 +97,24 @@ void RunConnectWorker(ConnectionContext& context) {
     if (record == nullptr || context.workers.stopping.IsSet()) {
         return;
     }
-    const AccountValues account = context.account.Snapshot();
+    const AccountRecord account = context.account.Snapshot();
     if (session.fastMode) {
         if (!context.engines.EnsurePacServer()) {
             context.window.SendStage(kStageDisconnect, kStatusNoPacPort);
             return;
         }
-        context.engines.StartTunnel(record, account.account, account.password,
+        context.engines.StartTunnel(record, account.Account, account.Password,
                                     session.smartRouting);
     } else {
-        context.engines.StartOpenVpn(record, account.vpnAccount, account.vpnPassword);
+        context.engines.StartOpenVpn(record, account.VpnAccount, account.VpnPassword);
     }
 }
 
 void RunDisconnectWorker(ConnectionContext& context, int32_t code) {
     context.engines.StopTunnel();
     context.engines.StopOpenVpn();
-    const AccountValues account = context.account.Snapshot();
-    context.service.FreeConnect(account.account, account.session);
+    const AccountRecord account = context.account.Snapshot();
+    context.service.FreeConnect(account.Account, account.Session);
     context.views.ShowDisconnected(context.bestNodes.Top());
     if (code != 0) {
         context.views.ShowStatus(code);

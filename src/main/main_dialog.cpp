@@ -49,7 +49,7 @@ CMainDialog::CMainDialog(MainDialogParts parts)
     views_ = std::make_unique<MainWindowViews>(
         *this, session_,
         [this](int32_t code) { PostMessageW(GetHWND(), MSG_RUN_NOTICE_ACTION, code, 0); },
-        [this] { return parts_.account->Snapshot().account; });
+        [this] { return parts_.account->Snapshot().Account; });
     views_->SetNodeRowUpdater(
         [this](const NodeRecord& node) { parts_.nodeLists->UpdateRow(node); });
     context_ =
@@ -214,7 +214,7 @@ void CMainDialog::ApplyLoginState(bool loggedIn) {
     if (loggedIn) {
         workers_.billing.StartUnlessRunning([this] { RunBillingWorker(*context_); });
     }
-    views_->ShowLoginState(loggedIn, parts_.account->Snapshot().lastLoginTime);
+    views_->ShowLoginState(loggedIn, parts_.account->Snapshot().LastLoginTime);
 }
 
 LRESULT CMainDialog::OnRadioChanged(WPARAM, LPARAM radio) {

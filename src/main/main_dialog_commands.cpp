@@ -39,7 +39,7 @@ int32_t CodeOf(LPARAM link) {
 }  // namespace
 
 bool CMainDialog::EnsureLoggedIn() {
-    if (parts_.account->Snapshot().CredentialsComplete()) {
+    if (CredentialsComplete(parts_.account->Snapshot())) {
         return true;
     }
     if (!parts_.dialogs->ShowLogin(GetHWND())) {
@@ -116,7 +116,7 @@ void CMainDialog::RunStatusAction(int32_t code, bool clicked) {
             OnAccountButton(0, 0);
             break;
         case NoticeAction::ResendActivation:
-            parts_.dialogs->ShowResendActivation(window, parts_.account->Snapshot().account);
+            parts_.dialogs->ShowResendActivation(window, parts_.account->Snapshot().Account);
             break;
         case NoticeAction::Consult:
             OnConsult(0, 0);
@@ -183,15 +183,15 @@ void CMainDialog::OpenWebPage(UINT page) {
         return;
     }
     CurrentDomains().SortByDelay();
-    const AccountValues account = parts_.account->Snapshot();
+    const AccountRecord account = parts_.account->Snapshot();
     const std::wstring link = RedirectLink(package ? RedirectPage::Package : RedirectPage::Feedback,
-                                           account.account, account.password);
+                                           account.Account, account.Password);
     // The view is asked to load only a page it does not show yet.
     if (web->GetAttribute(L"loaded") != link) {
         web->SetAttribute(L"loaded", link);
         web->LoadURL(link);
     }
-    web->RunJavaScript(LoginScript(account.account, account.password));
+    web->RunJavaScript(LoginScript(account.Account, account.Password));
 }
 
 void CMainDialog::OpenInBrowser(const std::wstring& link) {
@@ -205,7 +205,7 @@ void CMainDialog::OpenInBrowser(const std::wstring& link) {
 }
 
 LRESULT CMainDialog::OnAccountButton(WPARAM, LPARAM) {
-    const AccountValues account = parts_.account->Snapshot();
+    const AccountRecord account = parts_.account->Snapshot();
     switch (AccountButtonFor(account)) {
         case AccountButtonAction::ShowLogin:
             if (parts_.dialogs->ShowLogin(GetHWND())) {
@@ -213,7 +213,7 @@ LRESULT CMainDialog::OnAccountButton(WPARAM, LPARAM) {
             }
             break;
         case AccountButtonAction::OpenAutoLogin:
-            OpenInBrowser(RedirectLink(RedirectPage::AutoLogin, account.account, account.password));
+            OpenInBrowser(RedirectLink(RedirectPage::AutoLogin, account.Account, account.Password));
             break;
         case AccountButtonAction::Nothing:
             break;
@@ -222,8 +222,8 @@ LRESULT CMainDialog::OnAccountButton(WPARAM, LPARAM) {
 }
 
 LRESULT CMainDialog::OnConsult(WPARAM, LPARAM) {
-    const AccountValues account = parts_.account->Snapshot();
-    OpenInBrowser(RedirectLink(RedirectPage::Consult, account.account, account.password));
+    const AccountRecord account = parts_.account->Snapshot();
+    OpenInBrowser(RedirectLink(RedirectPage::Consult, account.Account, account.Password));
     return 0;
 }
 
@@ -256,7 +256,7 @@ void CMainDialog::LogOut() {
 }
 
 LRESULT CMainDialog::OnMenuCommand(WPARAM id, LPARAM) {
-    const AccountValues account = parts_.account->Snapshot();
+    const AccountRecord account = parts_.account->Snapshot();
     switch (id) {
         case kCommandExit:
             EndDialog(IDOK);
@@ -267,11 +267,11 @@ LRESULT CMainDialog::OnMenuCommand(WPARAM id, LPARAM) {
             break;
         case kCommandHome:
             CurrentDomains().SortByDelay();
-            OpenInBrowser(RedirectLink(RedirectPage::Home, account.account, account.password));
+            OpenInBrowser(RedirectLink(RedirectPage::Home, account.Account, account.Password));
             break;
         case kCommandHelp:
             CurrentDomains().SortByDelay();
-            OpenInBrowser(RedirectLink(RedirectPage::Help, account.account, account.password));
+            OpenInBrowser(RedirectLink(RedirectPage::Help, account.Account, account.Password));
             break;
         case kCommandAccount:
             OnAccountButton(0, 0);
@@ -322,7 +322,7 @@ LRESULT CMainDialog::OnTrayNotify(WPARAM, LPARAM mouseMessage) {
             SetForegroundWindow();
             break;
         case TrayClick::PopupMenu: {
-            const bool loggedIn = parts_.account->Snapshot().CredentialsComplete();
+            const bool loggedIn = CredentialsComplete(parts_.account->Snapshot());
             SkinUI::PopupMenu(GetHWND(), TrayMenuFile(loggedIn), SkinUI::GetCursorPos(), {0, 0}, 0,
                               nullptr);
             break;

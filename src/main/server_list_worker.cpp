@@ -21,7 +21,7 @@ bool RunServerListWorker(ServerListSteps& steps, ConnectionService& service,
     steps.SetStatus(L"IDS_LOAD_SERVER");
     steps.WaitForEarlierProbes();
     std::string answer;
-    if (!service.LoadServerList(account.Snapshot().account, answer)) {
+    if (!service.LoadServerList(account.Snapshot().Account, answer)) {
         steps.SetStatus(L"IDS_LOAD_SERVER_FAILED");
         return false;
     }

@@ -54,13 +54,13 @@ bool RunStartupSequence(StartupSteps& steps, AccountSession& account, SessionVal
         steps.SetPromptVersionTime(now);
         steps.ReportVersionCheck(*upgrade);
     }
-    if (TwoDaysPassed(now, account.Snapshot().loginTime)) {
+    if (TwoDaysPassed(now, account.Snapshot().LoginTime)) {
         account.SilentRelogin();
     }
     if (stopping.IsSet()) {
         return false;
     }
-    steps.ReportLoginState(account.Snapshot().CredentialsComplete());
+    steps.ReportLoginState(CredentialsComplete(account.Snapshot()));
     steps.StartServerListWorker();
     return true;
 }

@@ -25,11 +25,11 @@ TrayClick TrayClickFor(LPARAM mouseMessage) {
     return TrayClick::Nothing;
 }
 
-AccountButtonAction AccountButtonFor(const AccountValues& account) {
-    if (!account.CredentialsComplete()) {
+AccountButtonAction AccountButtonFor(const AccountRecord& account) {
+    if (!CredentialsComplete(account)) {
         return AccountButtonAction::ShowLogin;
     }
-    return account.managedWeb ? AccountButtonAction::OpenAutoLogin : AccountButtonAction::Nothing;
+    return account.ManagedWeb ? AccountButtonAction::OpenAutoLogin : AccountButtonAction::Nothing;
 }
 
 bool CatalogueReloadAllowed(const ReloadConditions& now) {

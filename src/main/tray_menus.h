@@ -34,7 +34,7 @@ enum class TrayClick { Nothing, ShowWindow, PopupMenu };
 TrayClick TrayClickFor(LPARAM mouseMessage);
 
 enum class AccountButtonAction { ShowLogin, OpenAutoLogin, Nothing };
-AccountButtonAction AccountButtonFor(const AccountValues& account);
+AccountButtonAction AccountButtonFor(const AccountRecord& account);
 
 // Page 102 reloads the catalogue only when nothing else is loading, connecting or measuring.
 struct ReloadConditions {

@@ -34,7 +34,7 @@ private:
 class FakeAccount : public AccountSession {
 public:
     explicit FakeAccount(CallLog& log) : log_(log) {}
-    AccountValues Snapshot() const override {
+    AccountRecord Snapshot() const override {
         std::lock_guard lock(mutex_);
         return values;
     }
@@ -45,18 +45,18 @@ public:
     }
     void LogOut() override { log_.Add(L"log out"); }
 
-    static AccountValues Complete() {
-        AccountValues v;
-        v.account = L"ann@example.com";
-        v.password = L"secret";
-        v.session = L"S1";
-        v.vpnAccount = L"vpn-ann";
-        v.vpnPassword = L"vpn-secret";
-        v.lastLoginIp = L"203.0.113.9";
+    static AccountRecord Complete() {
+        AccountRecord v;
+        v.Account = L"ann@example.com";
+        v.Password = L"secret";
+        v.Session = L"S1";
+        v.VpnAccount = L"vpn-ann";
+        v.VpnPassword = L"vpn-secret";
+        v.LastLoginIP = L"203.0.113.9";
         return v;
     }
 
-    AccountValues values = Complete();
+    AccountRecord values = Complete();
 
 private:
     mutable std::mutex mutex_;

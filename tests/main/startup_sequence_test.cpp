@@ -65,7 +65,7 @@ struct StartupRig {
 
 TEST(StartupSequence, RunsEveryStepInOrderUpToTheCatalogue) {
     StartupRig rig;
-    rig.account.values.loginTime = kNow;
+    rig.account.values.LoginTime = kNow;
     EXPECT_TRUE(rig.Run());
     EXPECT_EQ(rig.log.Entries(),
               (Log{L"end stale", L"load account", L"IDS_LOAD_CONFIG", L"update stored",
@@ -88,7 +88,7 @@ TEST(StartupSequence, VersionCheckAndReloginAreDueAfterTwoWholeDays) {
         EXPECT_EQ(TwoDaysPassed(kNow, kNow - c.age), c.due) << c.age;
         StartupRig rig;
         rig.steps.promptTime = kNow - c.age;
-        rig.account.values.loginTime = kNow - c.age;
+        rig.account.values.LoginTime = kNow - c.age;
         rig.Run();
         const Log log = rig.log.Entries();
         const bool checked = std::find(log.begin(), log.end(), L"version check 16") != log.end();
@@ -120,7 +120,7 @@ TEST(StartupSequence, NoWebServerEvenAfterARefreshReportsTheFailureAndStops) {
 
 TEST(StartupSequence, ARefreshThatFindsAServerCarriesOn) {
     StartupRig rig;
-    rig.account.values.loginTime = kNow;
+    rig.account.values.LoginTime = kNow;
     rig.steps.probes = {false, true};
     EXPECT_TRUE(rig.Run());
     EXPECT_EQ(rig.log.Entries().back(), L"server list worker");
@@ -128,8 +128,8 @@ TEST(StartupSequence, ARefreshThatFindsAServerCarriesOn) {
 
 TEST(StartupSequence, ARefusedLoginInTheStoreStartsLoggedOut) {
     StartupRig rig;
-    rig.account.values.loginTime = kNow;
-    rig.account.values.loginResult = 5;
+    rig.account.values.LoginTime = kNow;
+    rig.account.values.LoginResult = 5;
     rig.Run();
     const Log log = rig.log.Entries();
     EXPECT_NE(std::find(log.begin(), log.end(), L"logged out"), log.end());

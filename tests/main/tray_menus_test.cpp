@@ -24,14 +24,14 @@ TEST(TrayMenus, TheWindowComesOnButtonUpAndTheMenuOnARightClick) {
 }
 
 TEST(TrayMenus, TheAccountButtonLogsInOrOpensTheManagedWebsite) {
-    AccountValues account = FakeAccount::Complete();
+    AccountRecord account = FakeAccount::Complete();
     EXPECT_EQ(AccountButtonFor(account), AccountButtonAction::Nothing);
-    account.managedWeb = true;
+    account.ManagedWeb = true;
     EXPECT_EQ(AccountButtonFor(account), AccountButtonAction::OpenAutoLogin);
-    account.loginResult = 3;
+    account.LoginResult = 3;
     EXPECT_EQ(AccountButtonFor(account), AccountButtonAction::ShowLogin);
     account = FakeAccount::Complete();
-    account.vpnPassword.clear();
+    account.VpnPassword.clear();
     EXPECT_EQ(AccountButtonFor(account), AccountButtonAction::ShowLogin);
 }
 
