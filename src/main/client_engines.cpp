@@ -2,8 +2,6 @@
 
 #include "engine/ports.h"
 #include "engine/system_proxy.h"
-#include "main/connect_stages.h"
-#include "main/status_messages.h"
 
 namespace {
 
@@ -11,8 +9,7 @@ constexpr uint16_t kFirstPacPort = 8012;
 
 }  // namespace
 
-ClientEngines::ClientEngines(ConnectStageReceiver& stages, SafeModeEngine safeMode)
-    : stages_(stages), safeMode_(std::move(safeMode)), tunnel_(stages) {}
+ClientEngines::ClientEngines(ConnectStageReceiver& stages) : tunnel_(stages), vpn_(stages) {}
 
 std::wstring ClientEngines::DefaultGateway() {
     return DefaultGatewayAddress();
@@ -60,17 +57,16 @@ void ClientEngines::StopTunnel() {
 
 bool ClientEngines::StartOpenVpn(std::shared_ptr<const ConnectAnswer> params,
                                  const std::wstring& vpnUser, const std::wstring& vpnPassword) {
-    if (!safeMode_.start) {
-        stages_.SendConnectStage(kStageStopped, kStatusOpenVpnMissing);
-        return false;
+    const ConnectAnswer* running = params.get();
+    {
+        std::lock_guard lock(paramsMutex_);
+        vpnParams_ = std::move(params);
     }
-    return safeMode_.start(std::move(params), vpnUser, vpnPassword);
+    return vpn_.Start(running, vpnUser, vpnPassword);
 }
 
 void ClientEngines::StopOpenVpn() {
-    if (safeMode_.stop) {
-        safeMode_.stop();
-    }
+    vpn_.Stop();
 }
 
 bool ClientEngines::ReapplySystemProxy() {

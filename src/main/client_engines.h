@@ -1,28 +1,19 @@
 #pragma once
-// The connection engines of the client: the fast-mode chain, the local PAC server and the
-// default route; the safe-mode engine is plugged in through SafeModeEngine.
+// The connection engines of the client: the fast-mode chain, the safe-mode engine, the local
+// PAC server and the default route.
 
-#include <functional>
 #include <memory>
 #include <mutex>
 
 #include "engine/connect_stage_receiver.h"
+#include "engine/openvpn_engine.h"
 #include "engine/pac_server.h"
 #include "engine/tunnel_engine.h"
 #include "main/connection_seams.h"
 
-// The safe-mode engine's start and stop. Without them a start reports the OpenVPN program as
-// missing, which is what the user would see with the program absent.
-struct SafeModeEngine {
-    std::function<bool(std::shared_ptr<const ConnectAnswer>, const std::wstring& vpnUser,
-                       const std::wstring& vpnPassword)>
-        start;
-    std::function<void()> stop;
-};
-
 class ClientEngines : public ConnectionEngines {
 public:
-    ClientEngines(ConnectStageReceiver& stages, SafeModeEngine safeMode);
+    explicit ClientEngines(ConnectStageReceiver& stages);
 
     std::wstring DefaultGateway() override;
     bool EnsurePacServer() override;
@@ -40,12 +31,12 @@ public:
 private:
     bool StartPacOnFreePort();
 
-    ConnectStageReceiver& stages_;
-    SafeModeEngine safeMode_;
     std::mutex pacMutex_;
     PacServer pacServer_;
     TunnelEngine tunnel_;
-    // The chain reads its parameters while it runs; they stay here until the next start.
+    OpenVpnEngine vpn_;
+    // The engines read their parameters while they run; they stay here until the next start.
     std::mutex paramsMutex_;
     std::shared_ptr<const ConnectAnswer> tunnelParams_;
+    std::shared_ptr<const ConnectAnswer> vpnParams_;
 };

@@ -49,7 +49,7 @@ MainDialogParts ClientParts() {
     parts.dialogs = std::make_unique<ClientDialogs>();
     parts.nodeLists = std::make_unique<StandInNodeLists>();
     parts.makeEngines = [](ConnectStageReceiver& stages) {
-        return std::make_unique<ClientEngines>(stages, SafeModeEngine{});
+        return std::make_unique<ClientEngines>(stages);
     };
     return parts;
 }
