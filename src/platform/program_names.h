@@ -28,4 +28,12 @@ inline constexpr wchar_t kOpenVpnArchive[] = L"openvpn-linux-x86_64.zip";
 inline constexpr char kOpenVpnStopList[] = "ovpn";
 inline constexpr wchar_t kToolsArchive[] = L"tools-linux-x86_64.zip";
 
+// The network tools the main window launches, as the tools archive unpacks them.
+inline constexpr wchar_t kToolDnsOpt[] = L"tools/Utils/DnsOpt";
+inline constexpr wchar_t kToolLspFix[] = L"tools/Utils/LSPFix";
+inline constexpr wchar_t kToolNetRepair[] = L"tools/netmon/NetRepair";
+inline constexpr wchar_t kToolBrowser[] = L"tools/Chrome/Chrome";
+inline constexpr wchar_t kToolGameSpeed[] = L"tools/gmspeed/GameSpeed";
+inline constexpr wchar_t kToolGameOptimiser[] = L"tools/gmoptm/gmoptm";
+
 }  // namespace platform::program_names
