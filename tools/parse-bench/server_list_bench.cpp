@@ -1,12 +1,14 @@
 // Time and peak resident memory of reading a hostile ServerList answer: 1,230,551 bare
 // <node ip="N"/> elements, enciphered as the service does (just under the transport's 32 MiB
-// cap), deciphered and parsed as the server list worker does.
+// cap), deciphered and parsed as the server list worker does. An argument gives another
+// number of nodes (the largest answer the parser accepts, for one).
 #include <crypto++/base64.h>
 #include <crypto++/des.h>
 #include <crypto++/filters.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -16,11 +18,9 @@
 
 namespace {
 
-constexpr int kNodes = 1230551;
-
-std::string HostileAnswer() {
+std::string HostileAnswer(int nodes) {
     std::string xml = "<root><list><server type=\"overseas\" name=\"A\" code=\"a\">";
-    for (int i = 0; i < kNodes; ++i) {
+    for (int i = 0; i < nodes; ++i) {
         xml += "<node ip=\"" + std::to_string(i) + "\"/>";
     }
     xml += "</server></list></root>";
@@ -54,15 +54,15 @@ void ResetPeak() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int nodes = argc > 1 ? std::atoi(argv[1]) : 1230551;
     ApiResponse response;
     response.status = 200;
     {
-        const std::string answer = HostileAnswer();
+        const std::string answer = HostileAnswer(nodes);
         response.body.assign(answer.begin(), answer.end());  // Base64 is ASCII
-        std::printf("answer: %d nodes, %.1f MiB of Base64 (%.1f MiB held as wide text)\n", kNodes,
-                    answer.size() / 1048576.0,
-                    response.body.size() * sizeof(wchar_t) / 1048576.0);
+        std::printf("answer: %d nodes, %.1f MiB of Base64 (%.1f MiB held as wide text)\n", nodes,
+                    answer.size() / 1048576.0, response.body.size() * sizeof(wchar_t) / 1048576.0);
     }
     const long before = StatusKiB("VmRSS");
     ResetPeak();
