@@ -1,5 +1,7 @@
 #include "engine/process_runner.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -26,6 +28,24 @@ std::string ModuleFolderPath() {
         canonical.push_back('/');
     }
     return canonical.empty() ? folder : canonical;
+}
+
+// The running processes whose program file is named `name` and lies under the module folder.
+std::vector<int> HelperProcesses(const std::string& name) {
+    std::vector<int> pids;
+    const std::string moduleFolder = ModuleFolderPath();
+    if (name.empty() || moduleFolder.empty()) {
+        return pids;
+    }
+    for (const platform::RunningProcess& process : platform::ListProcesses()) {
+        const std::string& path = process.executable;
+        size_t slash = path.rfind('/');
+        if (path.starts_with(moduleFolder) &&
+            path.compare(slash + 1, std::string::npos, name) == 0) {
+            pids.push_back(process.pid);
+        }
+    }
+    return pids;
 }
 
 }  // namespace
@@ -56,21 +76,27 @@ bool KillProcessesByName(const std::string& names) {
         }
         return true;
     }
-    const std::string moduleFolder = ModuleFolderPath();
-    if (names.empty() || moduleFolder.empty()) {
-        return false;
-    }
     bool ended = false;
-    for (const platform::RunningProcess& process : platform::ListProcesses()) {
-        const std::string& path = process.executable;
-        bool underModule = path.starts_with(moduleFolder);
-        size_t slash = path.rfind('/');
-        bool sameName = path.compare(slash + 1, std::string::npos, names) == 0;
-        if (underModule && sameName && platform::TerminateProcess(process.pid)) {
-            ended = true;
-        }
+    for (int pid : HelperProcesses(names)) {
+        ended = platform::TerminateProcess(pid) || ended;
     }
     return ended;
+}
+
+void EndProcessesGently(const std::string& name, uint32_t graceMs) {
+    std::vector<int> pids = HelperProcesses(name);
+    for (int pid : pids) {
+        platform::RequestProcessEnd(pid);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+    for (int pid : pids) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (!platform::WaitForProcessEnd(
+                pid, static_cast<uint32_t>(std::max<int64_t>(left.count(), 0)))) {
+            platform::TerminateProcess(pid);
+        }
+    }
 }
 
 bool KillProcessesByName(const std::wstring& names) {
