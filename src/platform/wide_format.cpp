@@ -99,9 +99,8 @@ private:
     }
 
     // Digits, or "*" with an integer argument. False past kMaxField.
-    bool ReadField(const wchar_t*& p, int& value, bool& fromArgument) {
-        fromArgument = *p == L'*';
-        if (fromArgument) {
+    bool ReadField(const wchar_t*& p, int& value) {
+        if (*p == L'*') {
             ++p;
             const FormatArgument* argument = Take(Kind::Integer);
             if (argument == nullptr) {
@@ -158,8 +157,7 @@ private:
         for (const wchar_t* flag; *p != L'\0' && (flag = std::wcschr(kFlagCharacters, *p)); ++p) {
             conversion.flags |= 1u << (flag - kFlagCharacters);
         }
-        bool fromArgument = false;
-        if (!ReadField(p, conversion.width, fromArgument)) {
+        if (!ReadField(p, conversion.width)) {
             return false;
         }
         if (conversion.width < 0) {  // a negative "*" width left-aligns
@@ -168,7 +166,7 @@ private:
         }
         if (*p == L'.') {
             ++p;
-            if (!ReadField(p, conversion.precision, fromArgument)) {
+            if (!ReadField(p, conversion.precision)) {
                 return false;
             }
             if (conversion.precision < 0) {
