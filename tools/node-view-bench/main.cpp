@@ -1,6 +1,6 @@
 // Usage: tervane-node-view-bench [nodes]   (run under xvfb-run -a, or offscreen)
-// Prints "fill-<n> last-row-ms=<n> longest-ui-block-ms=<n> idle-block-ms=<n> ui-ticks=<n>". A timer on the UI
-// thread asks to run every millisecond; the longest gap between two of its runs (less the
+// Prints "fill-<n> last-row-ms=<n> longest-ui-block-ms=<n> idle-block-ms=<n> ui-ticks=<n>". A timer
+// on the UI thread asks to run every millisecond; the longest gap between two of its runs (less the
 // millisecond asked for) is the longest time the UI thread was blocked in one go. The same
 // figure for the idle window just before the fill ("idle-block-ms") is the machine's own
 // noise: on a loaded machine the scheduler alone keeps the thread waiting that long.

@@ -145,5 +145,6 @@ void CBridgeGroupListView::ShowGroup(int group) {
         return;
     }
     nodes->FillBridgeNodes(
-        catalogue, GroupBridgeIps(*catalogue, catalogue->groups[static_cast<size_t>(group)], chosenCode_));
+        catalogue,
+        GroupBridgeIps(*catalogue, catalogue->groups[static_cast<size_t>(group)], chosenCode_));
 }
