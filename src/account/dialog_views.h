@@ -17,5 +17,6 @@ void SetViewsState(CSkinDialog& dialog, std::initializer_list<UINT> ids, int sta
 // The error box for a layout without a view the dialog needs.
 void ShowMissingViewsBox(HWND owner);
 
-// The message box that reports success: the text alone, no caption, an OK button.
-void ShowSuccessBox(HWND owner, const std::wstring& text);
+// How a dialog ends once the service has done what it asked: hidden first, so the box stands
+// alone, then a box with `text` alone (no caption, an OK button), then IDOK.
+void EndWithSuccessBox(CSkinDialog& dialog, const std::wstring& text);

@@ -40,6 +40,35 @@ ResultReply RunPasswordChange(const std::wstring& current, const std::wstring& n
     return reply;
 }
 
+const wchar_t* FindRefusalKey(int32_t result) {
+    return result == kResultNoAccount ? L"IDS_ALERT_ACCOUNT_NOT_FOUND" : L"IDS_ALERT_FIND_PWD_FAIL";
+}
+
+const wchar_t* SetRefusalKey(int32_t result) {
+    switch (result) {
+        case kResultWrongPassword:
+            return L"IDS_ALERT_OLD_PASS_ILLEGAL";
+        case kResultNoAccount:
+            return L"IDS_ALERT_ACCOUNT_ILLEGAL";
+        default:
+            return L"IDS_ALERT_SETPASSWORD_FAIL";
+    }
+}
+
+// Ends the dialog with the success box when the service did what was asked; otherwise shows
+// why not on the status line and returns false, leaving the dialog to the caller.
+bool EndOnSuccess(CSkinDialog& dialog, const ResultReply& reply, const wchar_t* successKey,
+                  const wchar_t* (*refusalKey)(int32_t result)) {
+    if (reply.outcome == RequestOutcome::Parsed && reply.result == kResultOk) {
+        EndWithSuccessBox(dialog, SkinUI::GetString(successKey));
+        return true;
+    }
+    ShowStatusKey(dialog, kStatusLine,
+                  reply.outcome != RequestOutcome::Parsed ? FailureStatusKey(reply.outcome)
+                                                          : refusalKey(reply.result));
+    return false;
+}
+
 }  // namespace
 
 CFindPwdDialog::CFindPwdDialog() : CSkinDialog(L"FindPwdDialog.xml") {}
@@ -88,17 +117,9 @@ LRESULT CFindPwdDialog::OnAnswered(WPARAM, LPARAM) {
         return 0;
     }
     attempt_.reset();
-    if (reply->outcome == RequestOutcome::Parsed && reply->result == kResultOk) {
-        ShowWindow(SW_HIDE);
-        ShowSuccessBox(GetHWND(), SkinUI::GetString(L"IDS_INFO_FIND_PWD_SUCCEED"));
-        EndDialog(IDOK);
-        return 0;
+    if (!EndOnSuccess(*this, *reply, L"IDS_INFO_FIND_PWD_SUCCEED", FindRefusalKey)) {
+        SetBusy(false);
     }
-    const wchar_t* key = reply->outcome != RequestOutcome::Parsed ? FailureStatusKey(reply->outcome)
-                         : reply->result == kResultNoAccount      ? L"IDS_ALERT_ACCOUNT_NOT_FOUND"
-                                                                  : L"IDS_ALERT_FIND_PWD_FAIL";
-    ShowStatusKey(*this, kStatusLine, key);
-    SetBusy(false);
     return 0;
 }
 
@@ -178,18 +199,9 @@ LRESULT CSetPwdDialog::OnAnswered(WPARAM, LPARAM) {
         return 0;
     }
     attempt_.reset();
-    if (reply->outcome == RequestOutcome::Parsed && reply->result == kResultOk) {
-        ShowWindow(SW_HIDE);
-        ShowSuccessBox(GetHWND(), SkinUI::GetString(L"IDS_INFO_SETPWD_SUCCEED"));
-        EndDialog(IDOK);
-        return 0;
+    if (!EndOnSuccess(*this, *reply, L"IDS_INFO_SETPWD_SUCCEED", SetRefusalKey)) {
+        SetBusy(false);
     }
-    const wchar_t* key = reply->outcome != RequestOutcome::Parsed ? FailureStatusKey(reply->outcome)
-                         : reply->result == kResultWrongPassword  ? L"IDS_ALERT_OLD_PASS_ILLEGAL"
-                         : reply->result == kResultNoAccount      ? L"IDS_ALERT_ACCOUNT_ILLEGAL"
-                                                                  : L"IDS_ALERT_SETPASSWORD_FAIL";
-    ShowStatusKey(*this, kStatusLine, key);
-    SetBusy(false);
     return 0;
 }
 

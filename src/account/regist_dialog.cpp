@@ -117,9 +117,7 @@ LRESULT CRegistDialog::OnAnswered(WPARAM, LPARAM) {
     if (reply->result == kResultRegistered || reply->result == kResultActivationPending) {
         const wchar_t* key = reply->result == kResultRegistered ? L"IDS_INFO_REGIST_SUCCEED"
                                                                 : L"IDS_INFO_REGIST_VERIFY";
-        ShowWindow(SW_HIDE);
-        ShowSuccessBox(GetHWND(), FormatText(SkinUI::GetString(key).c_str(), account_.c_str()));
-        EndDialog(IDOK);
+        EndWithSuccessBox(*this, FormatText(SkinUI::GetString(key).c_str(), account_.c_str()));
         return 0;
     }
     Status(RefusalKey(reply->result));
