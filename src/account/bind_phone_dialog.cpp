@@ -8,14 +8,6 @@
 
 namespace {
 
-constexpr UINT kCallingCodeEdit = 100002;
-constexpr UINT kPhoneEdit = 100003;
-constexpr UINT kCodeEdit = 100005;
-constexpr UINT kRequestButton = 100006;
-constexpr UINT kRequestCaption = 100001;  // child of the request button
-constexpr UINT kStatusLine = 100009;
-constexpr UINT kBindButton = 100008;
-
 constexpr UINT kCountdownTimer = 1;
 constexpr UINT kCountdownPeriodMs = 1000;
 constexpr int32_t kCountdownSeconds = 120;

@@ -13,14 +13,6 @@
 
 namespace {
 
-constexpr UINT kAccountEdit = 100002;
-constexpr UINT kPasswordEdit = 100005;
-constexpr UINT kRememberBox = 100007;
-constexpr UINT kStatusLine = 100009;
-constexpr UINT kLoginButton = 100008;
-constexpr UINT kRegistButton = 100003;
-constexpr UINT kFindPasswordButton = 100006;
-
 constexpr UINT MSG_LOGIN_ANSWERED = WM_USER + 201;
 constexpr UINT MSG_ACTIVATION_SENT = WM_USER + 202;
 

@@ -9,17 +9,6 @@
 
 namespace {
 
-constexpr UINT kStatusLine = 900000;
-
-constexpr UINT kFindAccountEdit = 200004;
-constexpr UINT kFindSendButton = 200005;
-
-constexpr UINT kCurrentEdit = 200002;
-constexpr UINT kNewEdit = 200004;
-constexpr UINT kAgainEdit = 200006;
-constexpr UINT kChangeButton = 200009;
-constexpr UINT kFindPasswordButton = 200008;
-
 constexpr UINT MSG_FIND_ANSWERED = WM_USER + 221;
 constexpr UINT MSG_SET_ANSWERED = WM_USER + 222;
 
@@ -63,7 +52,7 @@ bool EndOnSuccess(CSkinDialog& dialog, const ResultReply& reply, const wchar_t* 
         EndWithSuccessBox(dialog, SkinUI::GetString(successKey));
         return true;
     }
-    ShowStatusKey(dialog, kStatusLine,
+    ShowStatusKey(dialog, kPasswordStatusLine,
                   reply.outcome != RequestOutcome::Parsed ? FailureStatusKey(reply.outcome)
                                                           : refusalKey(reply.result));
     return false;
@@ -78,7 +67,7 @@ CFindPwdDialog::~CFindPwdDialog() = default;
 const CSkinMsgMap* CFindPwdDialog::GetMessageMap() const {
     static const CSkinMsgMap map = [] {
         CSkinMsgMap m;
-        m.AddCommandHandle(kFindSendButton, &CFindPwdDialog::OnSubmit);
+        m.AddCommandHandle(kSendButton, &CFindPwdDialog::OnSubmit);
         m.AddCommandHandle(IDOK, &CFindPwdDialog::OnSubmit);
         m.AddHandle(MSG_FIND_ANSWERED, &CFindPwdDialog::OnAnswered);
         return m;
@@ -87,7 +76,7 @@ const CSkinMsgMap* CFindPwdDialog::GetMessageMap() const {
 }
 
 LRESULT CFindPwdDialog::OnSubmit(WPARAM, LPARAM) {
-    auto* accountEdit = GetChild<CSkinEdit>(kFindAccountEdit);
+    auto* accountEdit = GetChild<CSkinEdit>(kAccountEdit);
     if (accountEdit == nullptr) {
         ShowMissingViewsBox(GetHWND());
         return 0;
@@ -97,11 +86,11 @@ LRESULT CFindPwdDialog::OnSubmit(WPARAM, LPARAM) {
     }
     account_ = accountEdit->GetText();
     if (account_.empty()) {
-        ShowStatusKey(*this, kStatusLine, L"IDS_ALERT_ACCOUNT_NULL");
+        ShowStatusKey(*this, kPasswordStatusLine, L"IDS_ALERT_ACCOUNT_NULL");
         return 0;
     }
     SetBusy(true);
-    ShowStatusKey(*this, kStatusLine, L"IDS_INFO_SUBMIT");
+    ShowStatusKey(*this, kPasswordStatusLine, L"IDS_INFO_SUBMIT");
     attempt_ = WorkerAttempt<ResultReply>::Start(
         GetHWND(), MSG_FIND_ANSWERED, [account = account_](auto&) {
             ApiResponse response;
@@ -124,7 +113,7 @@ LRESULT CFindPwdDialog::OnAnswered(WPARAM, LPARAM) {
 }
 
 void CFindPwdDialog::SetBusy(bool busy) {
-    SetViewsState(*this, {kFindAccountEdit, kFindSendButton},
+    SetViewsState(*this, {kAccountEdit, kSendButton},
                   busy ? VIEW_STATE_DISABLED : VIEW_STATE_NORMAL);
 }
 
@@ -181,11 +170,11 @@ LRESULT CSetPwdDialog::OnSubmit(WPARAM, LPARAM) {
     again_ = againEdit->GetText();
     if (const wchar_t* objection =
             CheckPasswordChange(GetAccountRecord().Password, current_, new_, again_)) {
-        ShowStatusKey(*this, kStatusLine, objection);
+        ShowStatusKey(*this, kPasswordStatusLine, objection);
         return 0;
     }
     SetBusy(true);
-    ShowStatusKey(*this, kStatusLine, L"IDS_INFO_SUBMIT");
+    ShowStatusKey(*this, kPasswordStatusLine, L"IDS_INFO_SUBMIT");
     attempt_ = WorkerAttempt<ResultReply>::Start(GetHWND(), MSG_SET_ANSWERED,
                                                  [current = current_, newPassword = new_](auto&) {
                                                      return RunPasswordChange(current, newPassword);

@@ -9,13 +9,6 @@
 
 namespace {
 
-constexpr UINT kAccountEdit = 200002;
-constexpr UINT kPasswordEdit = 200004;
-constexpr UINT kAgainEdit = 200006;
-constexpr UINT kRegistButton = 200009;
-constexpr UINT kFindPasswordButton = 200008;
-constexpr UINT kStatusLine = 900000;
-
 constexpr UINT MSG_REGIST_ANSWERED = WM_USER + 211;
 
 constexpr size_t kShortestPassword = 5;
