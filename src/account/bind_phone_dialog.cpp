@@ -101,8 +101,7 @@ bool CBindPhoneDlg::OnInitDialog() {
 }
 
 LRESULT CBindPhoneDlg::OnLocated(WPARAM, LPARAM) {
-    const std::optional<std::wstring> callingCode = location_ ? location_->Take() : std::nullopt;
-    location_.reset();
+    const std::optional<std::wstring> callingCode = TakeAnswer(location_);
     if (callingCode && !callingCode->empty()) {
         if (CSkinView* edit = GetChildById(kCallingCodeEdit)) {
             edit->SetText(*callingCode);
@@ -153,11 +152,10 @@ LRESULT CBindPhoneDlg::OnRequestCode(WPARAM, LPARAM) {
 }
 
 LRESULT CBindPhoneDlg::OnCodeRequested(WPARAM, LPARAM) {
-    const std::optional<ResultReply> reply = request_ ? request_->Take() : std::nullopt;
+    const std::optional<ResultReply> reply = TakeAnswer(request_);
     if (!reply) {
         return 0;
     }
-    request_.reset();
     if (reply->outcome != RequestOutcome::Parsed) {
         Status(FailureStatusKey(reply->outcome));
         Reset();
@@ -215,11 +213,10 @@ LRESULT CBindPhoneDlg::OnBind(WPARAM, LPARAM) {
 }
 
 LRESULT CBindPhoneDlg::OnBound(WPARAM, LPARAM) {
-    const std::optional<ResultReply> reply = bind_ ? bind_->Take() : std::nullopt;
+    const std::optional<ResultReply> reply = TakeAnswer(bind_);
     if (!reply) {
         return 0;
     }
-    bind_.reset();
     if (reply->outcome != RequestOutcome::Parsed) {
         Status(FailureStatusKey(reply->outcome));
         SetNumberEditsState(VIEW_STATE_NORMAL);

@@ -1,6 +1,6 @@
 #pragma once
-// What every account dialog does with its views: the status line, the busy state and the box
-// for a layout that lacks a view the dialog needs.
+// What every account dialog does with its views: the status line, the busy state, the ending
+// after a success, and the box for a layout that lacks a view the dialog needs.
 
 #include <initializer_list>
 #include <string>

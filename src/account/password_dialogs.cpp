@@ -101,11 +101,10 @@ LRESULT CFindPwdDialog::OnSubmit(WPARAM, LPARAM) {
 }
 
 LRESULT CFindPwdDialog::OnAnswered(WPARAM, LPARAM) {
-    const std::optional<ResultReply> reply = attempt_ ? attempt_->Take() : std::nullopt;
+    const std::optional<ResultReply> reply = TakeAnswer(attempt_);
     if (!reply) {
         return 0;
     }
-    attempt_.reset();
     if (!EndOnSuccess(*this, *reply, L"IDS_INFO_FIND_PWD_SUCCEED", FindRefusalKey)) {
         SetBusy(false);
     }
@@ -183,11 +182,10 @@ LRESULT CSetPwdDialog::OnSubmit(WPARAM, LPARAM) {
 }
 
 LRESULT CSetPwdDialog::OnAnswered(WPARAM, LPARAM) {
-    const std::optional<ResultReply> reply = attempt_ ? attempt_->Take() : std::nullopt;
+    const std::optional<ResultReply> reply = TakeAnswer(attempt_);
     if (!reply) {
         return 0;
     }
-    attempt_.reset();
     if (!EndOnSuccess(*this, *reply, L"IDS_INFO_SETPWD_SUCCEED", SetRefusalKey)) {
         SetBusy(false);
     }

@@ -97,11 +97,10 @@ LRESULT CRegistDialog::OnSubmit(WPARAM, LPARAM) {
 }
 
 LRESULT CRegistDialog::OnAnswered(WPARAM, LPARAM) {
-    const std::optional<ResultReply> reply = attempt_ ? attempt_->Take() : std::nullopt;
+    const std::optional<ResultReply> reply = TakeAnswer(attempt_);
     if (!reply) {
         return 0;
     }
-    attempt_.reset();
     if (reply->outcome != RequestOutcome::Parsed) {
         Status(FailureStatusKey(reply->outcome));
         SetBusy(false);
