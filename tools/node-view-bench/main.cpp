@@ -43,7 +43,7 @@ std::shared_ptr<const NodeCatalogue> Catalogue(int count) {
         node.load = i % 100;
         node.index = i;
         node.delay = i % 400;
-        group.nodes[node.ip] = node;
+        group.nodes.insert(node.ip);
         catalogue->nodes[node.ip] = node;
     }
     catalogue->groups.push_back(std::move(group));
