@@ -41,7 +41,7 @@ bool CTervane::InitInstance() {
     if (!InitProcessPaths()) {
         return false;
     }
-    SkinUI::LoadMySkin(ModuleFolder(), L"");
+    SkinUI::LoadMySkin(ProgramFolder(), L"");
     return true;
 }
 

@@ -19,7 +19,7 @@ std::wstring FillPacTemplate(std::wstring templateText, const std::wstring& prox
 }
 
 std::wstring ReadPacTemplate() {
-    std::ifstream file(WideToUtf8(ModuleFolder() + platform::program_names::kPacTemplate),
+    std::ifstream file(WideToUtf8(ModuleFilePath(platform::program_names::kPacTemplate)),
                        std::ios::binary);
     if (!file) {
         return {};

@@ -15,8 +15,8 @@ namespace {
 // A runaway child must not fill the client's memory; what callers look for comes early.
 constexpr size_t kCaptureLimit = 64u << 20;
 
-std::string ModuleFolderPath() {
-    std::string folder = WideToUtf8(ModuleFolder());
+std::string CanonicalFolder(const std::wstring& wideFolder) {
+    std::string folder = WideToUtf8(wideFolder);
     if (folder.empty()) {
         return folder;
     }
@@ -56,14 +56,17 @@ bool KillProcessesByName(const std::string& names) {
         }
         return true;
     }
-    const std::string moduleFolder = ModuleFolderPath();
+    // Helpers run from the module folder (downloaded) or the program folder (shipped).
+    const std::string moduleFolder = CanonicalFolder(ModuleFolder());
+    const std::string programFolder = CanonicalFolder(ProgramFolder());
     if (names.empty() || moduleFolder.empty()) {
         return false;
     }
     bool ended = false;
     for (const platform::RunningProcess& process : platform::ListProcesses()) {
         const std::string& path = process.executable;
-        bool underModule = path.starts_with(moduleFolder);
+        bool underModule = path.starts_with(moduleFolder) ||
+                           (!programFolder.empty() && path.starts_with(programFolder));
         size_t slash = path.rfind('/');
         bool sameName = path.compare(slash + 1, std::string::npos, names) == 0;
         if (underModule && sameName && platform::TerminateProcess(process.pid)) {

@@ -25,4 +25,15 @@ inline constexpr wchar_t kOpenVpnArchive[] = L"openvpn-linux-x86_64.zip";
 inline constexpr char kOpenVpnStopList[] = "ovpn";
 inline constexpr wchar_t kToolsArchive[] = L"tools-linux-x86_64.zip";
 
+// Files the client downloads and then runs (installers) are Debian packages here, handed to
+// the desktop's package installer. The TUN adapter set-up stands for the TAP driver installer.
+inline constexpr wchar_t kInstallerExtension[] = L".deb";
+inline constexpr wchar_t kAdapterInstaller[] = L"tun-setup-linux-x86_64.deb";
+
+// The network tools of the tools archive, by main window command 120504-120509.
+inline constexpr const wchar_t* kToolPrograms[] = {
+    L"tools/Utils/DnsOpt",  L"tools/Utils/LSPFix",      L"tools/netmon/NetRepair",
+    L"tools/Chrome/Chrome", L"tools/gmspeed/GameSpeed", L"tools/gmoptm/gmoptm",
+};
+
 }  // namespace platform::program_names
