@@ -1,0 +1,136 @@
+#include "modules/download_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include "app/strings.h"
+#include "module_fixture.h"
+#include "modules/module_jobs.h"
+#include "platform/program_names.h"
+#include "skin/skin_controls.h"
+#include "skin/skin_text.h"
+#include "skin_scope.h"
+
+namespace fs = std::filesystem;
+using SkinUI::Testing::MessageBoxSeen;
+using test_support::ModuleServers;
+
+namespace {
+
+const std::string kTools = WideToUtf8(platform::program_names::kToolsArchive);
+const std::string kOpenVpn = WideToUtf8(platform::program_names::kOpenVpnArchive);
+const std::string kPrivoxy = WideToUtf8(platform::program_names::kPrivoxyArchive);
+
+class DownloadDialogTest : public test_support::SkinTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(servers_.Running()) << servers_.Sim().Error();
+        // The tools archive the build makes, with our small programs at the tool paths.
+        servers_.ServeCopy(kTools, TERVANE_DOWNLOAD_DIR "/tools-linux-x86_64.zip");
+    }
+    ModuleServers servers_;
+};
+
+// The download keeps going while the close button only asks to wait and the window's own
+// close does nothing; the progress text ends at 100%.
+TEST_F(DownloadDialogTest, ClosingDuringTheTransferShowsTheWaitPromptAndTheDownloadGoesOn) {
+    ASSERT_TRUE(servers_.Sim().Inject(test_support::DownloadInjection("", 200, 1500)));
+    AnswerBoxes([](const MessageBoxSeen&) { return IDOK; });
+    DownloadJob job;
+    job.name = L"Network tools";
+    job.urls = {servers_.Url("web1", kTools)};
+    job.target = ModuleFolder();
+    job.downloadFile = CreateDownloadFile(job.type, job.target, TempFolder(), 1);
+    CDownloadFile dialog(job);
+    bool busyWhenClosed = false;
+    SkinUI::Testing::RunOnUiThread(
+        [&] {
+            busyWhenClosed = dialog.IsBusy();
+            dialog.HandleEndDialog();
+            EXPECT_TRUE(SkinUI::Testing::ClickView(dialog.GetHWND(), 200005));
+        },
+        300);
+    EXPECT_EQ(dialog.DoModal(), kJobSucceeded);
+    EXPECT_TRUE(busyWhenClosed);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, SkinUI::GetString(L"IDS_WAIT_PROMPT"));
+    EXPECT_EQ(boxes_[0].caption, SkinUI::GetString(L"IDS_WARM_PROMPT"));
+    EXPECT_EQ(boxes_[0].style, MB_OK);
+    EXPECT_EQ(
+        dialog.GetChildById(200002)->GetText(),
+        SkinUI::StringFormat(SkinUI::GetString(L"IDS_DOWNLOADING").c_str(), L"Network tools", 100) +
+            L"%");
+    EXPECT_EQ(dialog.GetChild<CSkinProgress>(200001)->GetPos(), 100);
+    EXPECT_EQ(dialog.GetChild<CSkinHyperlink>(200004)->GetUrl(), job.urls.front());
+    EXPECT_TRUE(fs::exists(servers_.ModuleFolderPath() / "tools/Utils/DnsOpt"));
+}
+
+TEST_F(DownloadDialogTest, JobThatCannotStartShowsNoDialog) {
+    DownloadJob job;
+    job.name = L"x";
+    EXPECT_EQ(RunDownloadJob(job, nullptr), kJobNotStarted);
+}
+
+// A missing tool: the user agrees, the tools archive is fetched and unpacked, the tool runs.
+TEST_F(DownloadDialogTest, MissingToolIsDownloadedOnYesAndStarted) {
+    AnswerBoxes([](const MessageBoxSeen&) { return IDYES; });
+    EXPECT_TRUE(StartTool(120506, nullptr));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, SkinUI::GetString(L"IDS_NOTFOUND_APPS"));
+    EXPECT_EQ(boxes_[0].caption, SkinUI::GetString(L"IDS_WARM_PROMPT"));
+    EXPECT_EQ(boxes_[0].style, MB_YESNO);
+    const fs::path tool = servers_.ModuleFolderPath() / "tools/netmon/NetRepair";
+    EXPECT_EQ(ToolProgramPath(120506), Utf8ToWide(tool.string()));
+    EXPECT_EQ(test_support::WaitForFile(tool.string() + ".started"), "started\n");
+    EXPECT_EQ(servers_.AskedFor(kTools), std::vector<std::string>{"web1"});
+}
+
+TEST_F(DownloadDialogTest, MissingToolDeclinedIsNeitherFetchedNorStarted) {
+    AnswerBoxes([](const MessageBoxSeen&) { return IDNO; });
+    EXPECT_FALSE(StartTool(120504, nullptr));
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_TRUE(servers_.AskedFor(kTools).empty());
+}
+
+TEST_F(DownloadDialogTest, PresentToolStartsWithoutAQuestionEvenWithoutServers) {
+    AnswerBoxes([](const MessageBoxSeen&) { return IDNO; });
+    const fs::path tool = servers_.ModuleFolderPath() / "tools/gmoptm/gmoptm";
+    fs::create_directories(tool.parent_path());
+    fs::copy_file(TERVANE_TOOL_STUB, tool);
+    CurrentWebServers().Assign({});
+    EXPECT_TRUE(StartTool(120509, nullptr));
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(test_support::WaitForFile(tool.string() + ".started"), "started\n");
+    EXPECT_TRUE(ToolProgramPath(120503).empty());
+    EXPECT_TRUE(ToolProgramPath(120510).empty());
+}
+
+TEST_F(DownloadDialogTest, MissingModuleIsFetchedByItsStatusCode) {
+    servers_.Serve(kOpenVpn, {{"ovpn", "#!/bin/sh\n", 0100755}});
+    AnswerBoxes([](const MessageBoxSeen&) { return IDOK; });
+    EXPECT_EQ(DownloadMissingModule(1004, nullptr), kJobSucceeded);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(fs::exists(servers_.ModuleFolderPath() / "ovpn"));
+    // Every current web server is a candidate, in list order.
+    EXPECT_EQ(ModuleUrls(L"x.zip"), (std::vector<std::wstring>{servers_.Url("web1", "x.zip"),
+                                                               servers_.Url("web2", "x.zip"),
+                                                               servers_.Url("web3", "x.zip")}));
+
+    // Not served anywhere: the failure box, with no caption.
+    EXPECT_EQ(DownloadMissingModule(1002, nullptr), kJobFailed);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, SkinUI::GetString(L"IDS_LOAD_MODULE_FAILED"));
+    EXPECT_EQ(boxes_[0].caption, L"");
+    EXPECT_EQ(boxes_[0].style, MB_OK);
+    EXPECT_EQ(servers_.AskedFor(kPrivoxy), (std::vector<std::string>{"web1", "web2", "web3"}));
+
+    // Not a module code: nothing happens.
+    boxes_.clear();
+    EXPECT_EQ(DownloadMissingModule(1003, nullptr), kJobNotStarted);
+    EXPECT_TRUE(boxes_.empty());
+    // No web server: the job cannot start, and the user is told.
+    CurrentWebServers().Assign({});
+    EXPECT_EQ(DownloadMissingModule(1000, nullptr), kJobNotStarted);
+    EXPECT_EQ(boxes_.size(), 1u);
+}
+
+}  // namespace
