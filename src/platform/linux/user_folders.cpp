@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/child_process.h"
 
@@ -52,11 +53,15 @@ std::string UserDataFolder() {
 std::string DesktopFolder() {
     std::string output;
     if (RunToEnd({"xdg-user-dir", "DESKTOP"}, "", 4096, output) == 0) {
-        while (!output.empty() && (output.back() == '\n' || output.back() == '/')) {
+        while (!output.empty() && output.back() == '\n') {
             output.pop_back();
         }
         if (!output.empty() && output.front() == '/' && output.find('\n') == std::string::npos) {
-            return output;
+            std::string folder = std::filesystem::path(output).lexically_normal().string();
+            while (folder.size() > 1 && folder.back() == '/') {
+                folder.pop_back();
+            }
+            return folder;
         }
     }
     std::string home = HomeFolder();
