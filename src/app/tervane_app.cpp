@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include "app/paths.h"
+#include "app/settings_store.h"
 #include "app/strings.h"
 #include "platform/single_instance.h"
 #include "skin/skin_menu.h"
@@ -41,6 +42,9 @@ bool CTervane::InitInstance() {
     if (!InitProcessPaths()) {
         return false;
     }
+    // A first start leaves the user's settings database in the module folder at once (an
+    // installed client: in the user's data folder).
+    SettingsStore::ReadText(L"Account", L"");
     SkinUI::LoadMySkin(ProgramFolder(), L"");
     return true;
 }
