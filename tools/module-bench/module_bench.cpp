@@ -71,9 +71,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "no archive at %s\n", archive.c_str());
             return 1;
         }
-        test_support::ServiceSim sim(test_support::ServiceSim::HttpListener("web"),
-                                     "<downloads folder=\"" + archive.parent_path().string() +
-                                         "\"/>");
+        test_support::ServiceSim sim(
+            test_support::ServiceSim::HttpListener("web"),
+            "<downloads folder=\"" + archive.parent_path().string() + "\"/>");
         if (!sim.Running()) {
             std::fprintf(stderr, "the simulator did not start: %s\n", sim.Error().c_str());
             return 1;
