@@ -75,7 +75,7 @@ bool CDownloadFile::OnInitDialog() {
     }
     if (auto* link = GetChild<CSkinHyperlink>(kLinkView)) {
         link->SetVisible(job.showLink);
-        link->SetUrl(job.urls.front());
+        link->SetUrl(job.urls.empty() ? std::wstring() : job.urls.front());
     }
     platform::Thread worker = platform::Thread::Start([shared = shared_] {
         ProgressHook hook{&CDownloadFile::OnProgress, shared.get()};

@@ -68,8 +68,8 @@ bool HandleVersionCheck(CSkinDialog& mainDialog, platform::Event* done,
     job.name = SkinUI::GetString(L"IDS_VERSION_UPGRADE");
     job.urls = {answer->url};
     job.type = kJobRunFile;
+    // Without a desktop to save to, the empty target puts the installer in the temp folder.
     job.target = InstallerPath();
-    // No desktop to save to: the installer goes to the temporary folder instead.
     if (RunDownloadJob(std::move(job), owner) == kJobSucceeded) {
         mainDialog.EndDialog(IDOK);
         return true;
