@@ -80,9 +80,13 @@ void CRedirector::Close() {
 }
 
 bool CRedirector::Open(const std::wstring& commandLine) {
+    return Open(ProgramArguments(commandLine));
+}
+
+bool CRedirector::Open(const std::vector<std::string>& arguments) {
     Close();
     auto session = std::make_shared<Session>();
-    int error = session->console.Start(ProgramArguments(commandLine));
+    int error = session->console.Start(arguments);
     if (error == 0) {
         std::lock_guard lock(mutex_);
         session_ = session;

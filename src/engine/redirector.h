@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CRedirector {
 public:
@@ -28,6 +29,9 @@ public:
 
     // Starts the child and its reader thread; a running redirector is closed first.
     bool Open(const std::wstring& commandLine);
+    // The same from an argument list (program first, UTF-8), for arguments that hold values
+    // from outside: each stays exactly one argument, whatever spaces or quotes it contains.
+    bool Open(const std::vector<std::string>& arguments);
     // Sends exactly the text's bytes to the child's input in one write.
     bool Write(const std::wstring& text);
 

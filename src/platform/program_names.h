@@ -10,6 +10,9 @@ inline constexpr wchar_t kTunnel[] = L"obscure/tunnel";
 inline constexpr wchar_t kSocksClient[] = L"obscure/socket5";
 inline constexpr wchar_t kHttpProxy[] = L"proxy/privoxy";
 inline constexpr wchar_t kPacTemplate[] = L"proxy/proxy.pac";
+// The HTTP proxy puts itself in the background unless told not to; the client must keep it as
+// its child to read it and to see it end.
+inline constexpr char kHttpProxyForeground[] = "--no-daemon";
 
 // Executable names ended before every start and at every stop (comma lists).
 inline constexpr char kOpenVpnModeKillList[] = "ovpn,tunnel,tunnel";

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "node_servers.h"
 #include "operations.h"
 
 namespace sim {
@@ -51,7 +52,8 @@ void ServerPing(const OperationRequest& request, tinyxml2::XMLElement& root) {
     }
 }
 
-// The children of <connect> (bridge, confuse, openvpn, shadowvpn) as they stand.
+// The chosen node's and bridge's server records, and the children of <connect> (bridge,
+// confuse, openvpn, shadowvpn) that these do not replace.
 void MakeConnect(const OperationRequest& request, tinyxml2::XMLElement& root) {
     long result = kResultOk;
     const bool known = CheckCredentials(request, result).has_value();
@@ -61,7 +63,8 @@ void MakeConnect(const OperationRequest& request, tinyxml2::XMLElement& root) {
     }
     request.accounts.Update(Field(request.fields, "account"),
                             [](SimAccount& account) { account.connected = true; });
-    CopyChildren(request.config, "connect", root);
+    AddConnectRecords(request.config, Field(request.fields, "remoteIp"),
+                      Field(request.fields, "bridgeIp"), root);
 }
 
 void FreeConnect(const OperationRequest& request, tinyxml2::XMLElement& root) {

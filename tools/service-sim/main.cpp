@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "node_servers.h"
 #include "shutdown.h"
 #include "sim_config.h"
 #include "sim_server.h"
@@ -21,6 +22,13 @@ int main(int argc, char** argv) {
     sim::SimConfig config;
     std::string error;
     if (!config.Load(argv[1], error)) {
+        std::cerr << "tervane-sim: " << error << "\n";
+        return 1;
+    }
+    // Started while the simulator has only this thread, which lives until the end: the
+    // servers' parent-death signal is tied to the thread that started them.
+    sim::NodeServers nodeServers;
+    if (!nodeServers.Start(config, error)) {
         std::cerr << "tervane-sim: " << error << "\n";
         return 1;
     }
@@ -40,5 +48,6 @@ int main(int argc, char** argv) {
     std::cout << "ready" << std::endl;
     sim::WaitForShutdown();
     server.Stop();
+    nodeServers.Stop();
     return 0;
 }

@@ -25,6 +25,8 @@ public:
     const std::vector<ListenerConfig>& Listeners() const { return listeners_; }
     // The document's root element (<service-sim>).
     const tinyxml2::XMLElement& Root() const { return *root_; }
+    // For the one change made before serving: ports chosen at start (node_servers.h).
+    tinyxml2::XMLElement& MutableRoot() { return *document_.RootElement(); }
     // The first child element of the root with that name and that attribute value.
     const tinyxml2::XMLElement* Find(const char* element, const char* attribute,
                                      const std::string& value) const;
