@@ -48,6 +48,6 @@ add_custom_target(tervane_package
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/package/tervane_2.9.0_amd64.deb
           ${TERVANE_DOWNLOAD_DIR}/tervane.deb
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-  DEPENDS tervane tervane_skin_assets
+  DEPENDS tervane tervane_skin_assets tervane_module_archives
   COMMENT "Making the Debian package"
   VERBATIM)

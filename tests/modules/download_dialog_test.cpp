@@ -105,11 +105,14 @@ TEST_F(DownloadDialogTest, PresentToolStartsWithoutAQuestionEvenWithoutServers) 
 }
 
 TEST_F(DownloadDialogTest, MissingModuleIsFetchedByItsStatusCode) {
-    servers_.Serve(kOpenVpn, {{"ovpn", "#!/bin/sh\n", 0100755}});
+    // The OpenVPN archive the build makes from Debian's program.
+    servers_.ServeCopy(kOpenVpn, TERVANE_DOWNLOAD_DIR "/" + kOpenVpn);
     AnswerBoxes([](const MessageBoxSeen&) { return IDOK; });
     EXPECT_EQ(DownloadMissingModule(1004, nullptr), kJobSucceeded);
     EXPECT_TRUE(boxes_.empty());
-    EXPECT_TRUE(fs::exists(servers_.ModuleFolderPath() / "ovpn"));
+    const fs::path ovpn = servers_.ModuleFolderPath() / "ovpn";
+    ASSERT_TRUE(fs::exists(ovpn));
+    EXPECT_NE(fs::status(ovpn).permissions() & fs::perms::owner_exec, fs::perms::none);
     // Every current web server is a candidate, in list order.
     EXPECT_EQ(ModuleUrls(L"x.zip"), (std::vector<std::wstring>{servers_.Url("web1", "x.zip"),
                                                                servers_.Url("web2", "x.zip"),
