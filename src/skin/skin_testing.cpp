@@ -101,6 +101,25 @@ bool TypeIntoEdit(HWND window, UINT id, const std::wstring& text) {
     return typed;
 }
 
+HWND FindDialog(const std::wstring& layoutFile) {
+    return skin::FindNewestWindow([&layoutFile](CSkinWndHost* window) {
+        auto* dialog = dynamic_cast<CSkinDialog*>(window);
+        return dialog != nullptr && dialog->GetLayoutFile() == layoutFile;
+    });
+}
+
+bool CloseWindow(HWND window) {
+    bool closed = false;
+    skin::RunOnUi([&] {
+        CSkinWndHost* host = skin::FindWindow(window);
+        if (QWidget* widget = host != nullptr ? host->GetNativeWidget() : nullptr) {
+            widget->close();  // the close event asks the dialog, as the title bar's button does
+            closed = true;
+        }
+    });
+    return closed;
+}
+
 bool GrabWindow(HWND window, const std::wstring& pngPath) {
     bool saved = false;
     skin::RunOnUi([&] {

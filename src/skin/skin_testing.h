@@ -28,6 +28,10 @@ void AnswerMenus(
 bool ClickView(HWND window, UINT id, bool doubleClick = false);
 // Types text into the edit with id, replacing what it held, as the keyboard would.
 bool TypeIntoEdit(HWND window, UINT id, const std::wstring& text);
+// The newest open dialog made from the layout file; null when none is open (UI thread).
+HWND FindDialog(const std::wstring& layoutFile);
+// Closes the window as its close button does. False when it is not open.
+bool CloseWindow(HWND window);
 // Saves the window as it is drawn now into a PNG file.
 bool GrabWindow(HWND window, const std::wstring& pngPath);
 // Runs task on the UI thread after delayMs (while a modal loop runs, for instance).

@@ -94,6 +94,17 @@ CSkinWndHost* FindWindow(HWND handle) {
     return found == Registry().end() ? nullptr : found->second.window;
 }
 
+HWND FindNewestWindow(const std::function<bool(CSkinWndHost*)>& match) {
+    std::lock_guard guard(registryMutex);
+    // Handles only grow, so the last match in key order is the newest window.
+    for (auto it = Registry().rbegin(); it != Registry().rend(); ++it) {
+        if (match(it->second.window)) {
+            return reinterpret_cast<HWND>(it->first);
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace skin
 
 CSkinWndHost::CSkinWndHost() : native_(std::make_unique<skin::WindowNative>()) {}

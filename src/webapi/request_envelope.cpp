@@ -64,10 +64,15 @@ std::wstring BaseUrlOf(const DomainEntry& entry) {
 // as that server's delay.
 template <typename Entry>
 bool FailOver(SharedServerList<Entry>& list, const ApiCall& call, ApiResponse& response) {
+    bool anySent = false;
+    bool anyTried = false;
+    response.urlTooLong = false;
     for (const Entry& entry : list.SortByDelay()) {
+        anyTried = true;
         Attempt attempt = Perform(BaseUrlOf(entry), call);
         if (attempt.sent) {
             list.RecordDelay(entry, attempt.elapsed);
+            anySent = true;
         }
         response.status = attempt.status;
         response.elapsed = attempt.elapsed;
@@ -80,6 +85,7 @@ bool FailOver(SharedServerList<Entry>& list, const ApiCall& call, ApiResponse& r
         response.body.clear();
         response.server.clear();
     }
+    response.urlTooLong = anyTried && !anySent;
     return false;
 }
 

@@ -167,6 +167,13 @@ bool ServiceSim::Reset() {
     });
 }
 
+bool ServiceSim::Activate(const std::string& account) {
+    return WithControl(ports_, schemes_, [&account](httplib::Client& client) {
+        auto result = client.Post("/_sim/activate", httplib::Params{{"account", account}});
+        return result && result->status == 200;
+    });
+}
+
 std::vector<SimRequest> ServiceSim::Requests() {
     std::string xml = WithControl(ports_, schemes_, [](httplib::Client& client) {
         auto result = client.Get("/_sim/requests");

@@ -51,6 +51,8 @@ public:
 
     bool Inject(const SimInjection& injection);
     bool Reset();
+    // Activates the account, as following its activation mail's link does.
+    bool Activate(const std::string& account);
     std::vector<SimRequest> Requests();
 
     // One configured HTTP listener, for the common case.

@@ -86,6 +86,9 @@ void UserRegist(const OperationRequest& request, tinyxml2::XMLElement& root) {
     } else if (account.password.size() < kShortestPassword) {
         result = kResultPasswordFormat;
     } else {
+        // Every account gets tunnel credentials of its own, or it could never connect.
+        account.username = "vpn-" + account.name;
+        account.vpnPassword = "vpn-" + request.accounts.NewSession();
         request.accounts.Add(std::move(account));
     }
     root.SetAttribute("result", result);

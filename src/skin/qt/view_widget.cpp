@@ -16,6 +16,8 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
+constexpr qreal kDisabledButtonOpacity = 0.45;
+
 QWidget* CreateWidget(CSkinView& view, QWidget* parent) {
     switch (view.GetWidgetKind()) {
         case CSkinView::WidgetKind::Edit:
@@ -62,6 +64,9 @@ void ViewWidget::paintEvent(QPaintEvent*) {
         return;
     }
     QPainter painter(this);
+    if (!isEnabled() && dynamic_cast<CSkinButton*>(view) != nullptr) {
+        painter.setOpacity(kDisabledButtonOpacity);  // a button that takes no input looks it
+    }
     SkinUI::Graphics graphics(painter, SkinUI::Rect{0, 0, width(), height()});
     view->DrawBackground(graphics);
     painter.resetTransform();

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <functional>
 #include <map>
 
 #include "skin/skin_types.h"
@@ -23,6 +24,8 @@ struct WindowNative {
 HWND RegisterWindow(CSkinWndHost* window);
 void UnregisterWindow(HWND handle);
 CSkinWndHost* FindWindow(HWND handle);  // UI thread
+// The handle of the newest window that `match` accepts; null when none does (UI thread).
+HWND FindNewestWindow(const std::function<bool(CSkinWndHost*)>& match);
 // The window is going away: messages sent to it from other threads return 0 from now on,
 // and senders already waiting are released, so that the UI thread may wait for workers
 // while it tears the window down. Sends from the UI thread itself still arrive.

@@ -1,0 +1,55 @@
+#pragma once
+// The two password dialogs. CFindPwdDialog ("FindPwdDialog.xml") asks the service to mail a
+// forgotten password to the account's owner. CSetPwdDialog ("SetPwdDialog.xml") changes the
+// password of the logged-in account and logs in again silently with the new one. Each
+// DoModal returns 1 on success.
+
+#include <memory>
+#include <string>
+
+#include "account/account_request.h"
+#include "account/account_worker.h"
+#include "skin/skin_dialog.h"
+
+class CFindPwdDialog : public CSkinDialog {
+public:
+    CFindPwdDialog();
+    ~CFindPwdDialog() override;
+
+    const CSkinMsgMap* GetMessageMap() const override;
+
+private:
+    LRESULT OnSubmit(WPARAM, LPARAM);
+    LRESULT OnAnswered(WPARAM, LPARAM);
+    void SetBusy(bool busy);
+
+    std::wstring account_;
+    std::shared_ptr<WorkerAttempt<ResultReply>> attempt_;
+};
+
+// Hides `caller`, runs the password recovery dialog and shows the caller again.
+void RunFindPasswordDialog(CSkinDialog& caller);
+
+// The first local objection to a password change as a status key, null when there is none.
+// `current` is the logged-in account's password.
+const wchar_t* CheckPasswordChange(const std::wstring& current, const std::wstring& typedCurrent,
+                                   const std::wstring& newPassword, const std::wstring& again);
+
+class CSetPwdDialog : public CSkinDialog {
+public:
+    CSetPwdDialog();
+    ~CSetPwdDialog() override;
+
+    const CSkinMsgMap* GetMessageMap() const override;
+
+private:
+    LRESULT OnSubmit(WPARAM, LPARAM);
+    LRESULT OnFindPassword(WPARAM, LPARAM);
+    LRESULT OnAnswered(WPARAM, LPARAM);
+    void SetBusy(bool busy);
+
+    std::wstring current_;
+    std::wstring new_;
+    std::wstring again_;
+    std::shared_ptr<WorkerAttempt<ResultReply>> attempt_;
+};
