@@ -13,7 +13,7 @@ foreach(helper ovpn obscure/tunnel obscure/socket5 proxy/privoxy)
   install(PROGRAMS ${TERVANE_MODULE_DIR}/${helper} DESTINATION ${TERVANE_PROGRAM_DIR}/${folder}
           OPTIONAL)
 endforeach()
-foreach(data ovpn.dat proxy/proxy.pac)
+foreach(data ovpn.dat ovpn-ca.crt proxy/proxy.pac)
   get_filename_component(folder ${data} DIRECTORY)
   install(FILES ${TERVANE_MODULE_DIR}/${data} DESTINATION ${TERVANE_PROGRAM_DIR}/${folder} OPTIONAL)
 endforeach()

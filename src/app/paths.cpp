@@ -56,6 +56,11 @@ const std::wstring& ModuleFolder() {
     return Paths().moduleFolder;
 }
 
+std::wstring ModuleFileFolder(const std::wstring& relativePath) {
+    const std::wstring path = ModuleFilePath(relativePath);
+    return path.substr(0, path.size() - relativePath.size());
+}
+
 std::wstring ModuleFilePath(const std::wstring& relativePath) {
     const std::wstring downloaded = ModuleFolder() + relativePath;
     const std::wstring shipped = ProgramFolder() + relativePath;

@@ -30,5 +30,8 @@ const std::wstring& ModuleFolder();
 // it exists, else the program folder's (shipped with the client) when that exists, else the
 // module folder's path, where a download would put it.
 std::wstring ModuleFilePath(const std::wstring& relativePath);
+// The folder ModuleFilePath takes that file from (module or program folder), where a helper
+// finds the files shipped beside it.
+std::wstring ModuleFileFolder(const std::wstring& relativePath);
 const std::wstring& TempFolder();
 const std::wstring& DatabasePath();

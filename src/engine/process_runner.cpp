@@ -1,5 +1,7 @@
 #include "engine/process_runner.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -26,6 +28,27 @@ std::string CanonicalFolder(const std::wstring& wideFolder) {
         canonical.push_back('/');
     }
     return canonical.empty() ? folder : canonical;
+}
+
+// The running processes whose program file is named `name` and lies under the module folder
+// (a downloaded helper) or the program folder (a shipped one).
+std::vector<int> HelperProcesses(const std::string& name) {
+    std::vector<int> pids;
+    const std::string moduleFolder = CanonicalFolder(ModuleFolder());
+    const std::string programFolder = CanonicalFolder(ProgramFolder());
+    if (name.empty() || moduleFolder.empty()) {
+        return pids;
+    }
+    for (const platform::RunningProcess& process : platform::ListProcesses()) {
+        const std::string& path = process.executable;
+        size_t slash = path.rfind('/');
+        bool underFolders = path.starts_with(moduleFolder) ||
+                            (!programFolder.empty() && path.starts_with(programFolder));
+        if (underFolders && path.compare(slash + 1, std::string::npos, name) == 0) {
+            pids.push_back(process.pid);
+        }
+    }
+    return pids;
 }
 
 }  // namespace
@@ -56,24 +79,27 @@ bool KillProcessesByName(const std::string& names) {
         }
         return true;
     }
-    // Helpers run from the module folder (downloaded) or the program folder (shipped).
-    const std::string moduleFolder = CanonicalFolder(ModuleFolder());
-    const std::string programFolder = CanonicalFolder(ProgramFolder());
-    if (names.empty() || moduleFolder.empty()) {
-        return false;
-    }
     bool ended = false;
-    for (const platform::RunningProcess& process : platform::ListProcesses()) {
-        const std::string& path = process.executable;
-        bool underModule = path.starts_with(moduleFolder) ||
-                           (!programFolder.empty() && path.starts_with(programFolder));
-        size_t slash = path.rfind('/');
-        bool sameName = path.compare(slash + 1, std::string::npos, names) == 0;
-        if (underModule && sameName && platform::TerminateProcess(process.pid)) {
-            ended = true;
-        }
+    for (int pid : HelperProcesses(names)) {
+        ended = platform::TerminateProcess(pid) || ended;
     }
     return ended;
+}
+
+void EndProcessesGently(const std::string& name, uint32_t graceMs) {
+    std::vector<int> pids = HelperProcesses(name);
+    for (int pid : pids) {
+        platform::RequestProcessEnd(pid);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+    for (int pid : pids) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (!platform::WaitForProcessEnd(
+                pid, static_cast<uint32_t>(std::max<int64_t>(left.count(), 0)))) {
+            platform::TerminateProcess(pid);
+        }
+    }
 }
 
 bool KillProcessesByName(const std::wstring& names) {

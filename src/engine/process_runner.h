@@ -1,6 +1,7 @@
 #pragma once
 // Short-lived helper programs: run to the end, run in the background, end by name.
 
+#include <cstdint>
 #include <string>
 
 // Runs the command and returns all it printed (output and error), "" when it could not be
@@ -17,3 +18,8 @@ bool RunDetached(const std::wstring& commandLine, const std::wstring& workingDir
 // name and gives true. Otherwise true when at least one process was ended.
 bool KillProcessesByName(const std::string& names);
 bool KillProcessesByName(const std::wstring& names);
+
+// Asks every process KillProcessesByName(name) would end to end by itself (so that it can
+// take back what it changed, such as routes), and ends those still running after graceMs at
+// once.
+void EndProcessesGently(const std::string& name, uint32_t graceMs);

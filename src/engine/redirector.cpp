@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <string_view>
 
 #include "app/strings.h"
 #include "engine/command_line.h"
@@ -26,6 +27,18 @@ size_t IncompleteUtf8Tail(const char* data, size_t size) {
         return length > back ? back : 0;
     }
     return 0;
+}
+
+// How long a chunk that ends inside a line waits for the rest of the line. Programs print a
+// line in one go; a burst of lines read in pieces of 255 bytes would otherwise cut lines (and
+// the words the owner looks for) at arbitrary places. A prompt without a line end waits no
+// longer than this.
+constexpr uint32_t kLineRestWaitMs = 20;
+
+// Bytes after the last line end of `data`; all of them when it holds none.
+size_t UnfinishedLineTail(const char* data, size_t size) {
+    size_t lineEnd = std::string_view(data, size).rfind('\n');
+    return lineEnd == std::string_view::npos ? size : size - lineEnd - 1;
 }
 
 }  // namespace
@@ -83,10 +96,11 @@ bool CRedirector::Open(const std::wstring& commandLine) {
     return Open(ProgramArguments(commandLine));
 }
 
-bool CRedirector::Open(const std::vector<std::string>& arguments) {
+bool CRedirector::Open(const std::vector<std::string>& arguments,
+                       const std::string& workingDirectory) {
     Close();
     auto session = std::make_shared<Session>();
-    int error = session->console.Start(arguments);
+    int error = session->console.Start(arguments, workingDirectory);
     if (error == 0) {
         std::lock_guard lock(mutex_);
         session_ = session;
@@ -122,6 +136,14 @@ void CRedirector::ReadUntilEnd(const std::shared_ptr<Session>& session) {
         if (status == platform::ChildConsole::ReadStatus::kData) {
             size_t size = held + got;
             held = IncompleteUtf8Tail(buffer, size);
+            // A chunk ends after its last whole line when more output follows at once; a
+            // full chunk without any line end goes as it is.
+            size_t unfinished = UnfinishedLineTail(buffer, size);
+            bool roomForMore = unfinished < size || size < kChunkBytes;
+            if (unfinished > held && roomForMore &&
+                session->console.OutputArrives(kLineRestWaitMs)) {
+                held = unfinished;
+            }
             if (held == size) {
                 continue;
             }

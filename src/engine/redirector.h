@@ -30,8 +30,9 @@ public:
     // Starts the child and its reader thread; a running redirector is closed first.
     bool Open(const std::wstring& commandLine);
     // The same from an argument list (program first, UTF-8), for arguments that hold values
-    // from outside: each stays exactly one argument, whatever spaces or quotes it contains.
-    bool Open(const std::vector<std::string>& arguments);
+    // from outside: each stays exactly one argument, whatever spaces or quotes it contains. The
+    // child runs in `workingDirectory` when that is not empty.
+    bool Open(const std::vector<std::string>& arguments, const std::string& workingDirectory = "");
     // Sends exactly the text's bytes to the child's input in one write.
     bool Write(const std::wstring& text);
 

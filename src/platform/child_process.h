@@ -4,6 +4,7 @@
 // children are reaped in the background; nobody needs to wait for them.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,13 +25,18 @@ public:
     ChildConsole(const ChildConsole&) = delete;
     ChildConsole& operator=(const ChildConsole&) = delete;
 
-    // Starts argv[0] (looked up on PATH when it holds no '/'). 0 or the errno of the failure.
-    int Start(const std::vector<std::string>& argv);
+    // Starts argv[0] (looked up on PATH when it holds no '/'), in `workingDirectory` when that
+    // is not empty (the client's own current directory is left alone). 0 or the errno of the
+    // failure.
+    int Start(const std::vector<std::string>& argv, const std::string& workingDirectory = "");
 
     // Waits without time limit until output arrives (kData, `got` bytes), every holder of the
     // terminal's other side has closed it (kEnded), Wake was called (kWoken; stays so), or
     // reading failed (kFailed).
     ReadStatus Read(char* buffer, size_t capacity, size_t& got);
+    // True when output is waiting to be read now or arrives within withinMs; false at once
+    // after Wake.
+    bool OutputArrives(uint32_t withinMs) const;
     void Wake();
     // One write of exactly these bytes; false when not all of them could be written at once.
     bool Write(std::string_view bytes);

@@ -1,6 +1,7 @@
 #pragma once
 // The processes running on the machine, as far as this user may see them.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,12 @@ std::vector<RunningProcess> ListProcesses();
 
 // Ends the process at once (it cannot ignore this). True when it was signalled.
 bool TerminateProcess(int pid);
+
+// Asks the process to end (it may clean up first, or ignore the request). True when it was
+// signalled.
+bool RequestProcessEnd(int pid);
+
+// True when the process has ended (or never existed) within timeoutMs.
+bool WaitForProcessEnd(int pid, uint32_t timeoutMs);
 
 }  // namespace platform

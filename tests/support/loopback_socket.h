@@ -15,14 +15,17 @@ namespace test_support {
 
 class LoopbackSocket {
 public:
-    explicit LoopbackSocket(bool listening, bool ipv6 = false)
+    // On `port`, or on one the kernel picks when it is 0.
+    explicit LoopbackSocket(bool listening, bool ipv6 = false, uint16_t port = 0)
         : fd_(socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0)) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
         sockaddr_in6 address6{};
         address6.sin6_family = AF_INET6;
         address6.sin6_addr = in6addr_loopback;
+        address6.sin6_port = htons(port);
         auto* bound =
             ipv6 ? reinterpret_cast<sockaddr*>(&address6) : reinterpret_cast<sockaddr*>(&address);
         socklen_t length = ipv6 ? sizeof address6 : sizeof address;

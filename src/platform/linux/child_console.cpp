@@ -29,7 +29,7 @@ ChildConsole::~ChildConsole() {
     }
 }
 
-int ChildConsole::Start(const std::vector<std::string>& argv) {
+int ChildConsole::Start(const std::vector<std::string>& argv, const std::string& workingDirectory) {
     if (fds_->wake < 0 || fds_->terminal >= 0) {
         return EBADF;
     }
@@ -49,7 +49,7 @@ int ChildConsole::Start(const std::vector<std::string>& argv) {
         tcsetattr(child, TCSANOW, &raw);
     }
     fcntl(controller, F_SETFL, fcntl(controller, F_GETFL) | O_NONBLOCK);
-    detail::SpawnPlan plan{argv, "", child, child, child};
+    detail::SpawnPlan plan{argv, workingDirectory, child, child, child};
     int pid = -1;
     int error = detail::Spawn(plan, pid);
     close(child);
@@ -87,6 +87,15 @@ ChildConsole::ReadStatus ChildConsole::Read(char* buffer, size_t capacity, size_
             return ReadStatus::kFailed;
         }
     }
+}
+
+bool ChildConsole::OutputArrives(uint32_t withinMs) const {
+    if (fds_->terminal < 0) {
+        return false;
+    }
+    pollfd fds[2] = {{fds_->wake, POLLIN, 0}, {fds_->terminal, POLLIN, 0}};
+    return poll(fds, 2, static_cast<int>(withinMs)) > 0 && fds[0].revents == 0 &&
+           (fds[1].revents & POLLIN) != 0;
 }
 
 void ChildConsole::Wake() {

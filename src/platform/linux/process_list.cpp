@@ -1,9 +1,12 @@
 #include "platform/process_list.h"
 
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace platform {
@@ -54,6 +57,26 @@ std::vector<RunningProcess> ListProcesses() {
 
 bool TerminateProcess(int pid) {
     return pid > 0 && kill(pid, SIGKILL) == 0;
+}
+
+bool RequestProcessEnd(int pid) {
+    return pid > 0 && kill(pid, SIGTERM) == 0;
+}
+
+// A process descriptor becomes readable when the process ends, whoever its parent is; a zombie
+// waiting to be reaped counts as ended.
+bool WaitForProcessEnd(int pid, uint32_t timeoutMs) {
+    int pidFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (pidFd < 0) {
+        return errno == ESRCH;
+    }
+    pollfd watched{pidFd, POLLIN, 0};
+    int ready;
+    do {
+        ready = poll(&watched, 1, static_cast<int>(timeoutMs));
+    } while (ready < 0 && errno == EINTR);
+    close(pidFd);
+    return ready > 0;
 }
 
 }  // namespace platform
