@@ -61,6 +61,8 @@ TEST(Paths, ModuleFilesComeFromTheModuleFolderElseTheProgramFolder) {
     EXPECT_EQ(ModuleFilePath(L"proxy/privoxy"), program + L"proxy/privoxy");
     EXPECT_EQ(ModuleFilePath(L"obscure-tunnel"), module + L"obscure-tunnel");
     EXPECT_EQ(ModuleFilePath(L"ovpn"), module + L"ovpn");
+    EXPECT_EQ(ModuleFileFolder(L"proxy/privoxy"), program);
+    EXPECT_EQ(ModuleFileFolder(L"obscure-tunnel"), module);
     SetProcessPaths(module, L"/tmp/");
     EXPECT_EQ(ProgramFolder(), module);
     fs::remove_all(root);
