@@ -28,15 +28,17 @@ inline constexpr wchar_t kOpenVpnArchive[] = L"openvpn-linux-x86_64.zip";
 inline constexpr char kOpenVpnStopList[] = "ovpn";
 inline constexpr wchar_t kToolsArchive[] = L"tools-linux-x86_64.zip";
 
+// The network tools the main window launches, as the tools archive unpacks them.
+inline constexpr wchar_t kToolDnsOpt[] = L"tools/Utils/DnsOpt";
+inline constexpr wchar_t kToolLspFix[] = L"tools/Utils/LSPFix";
+inline constexpr wchar_t kToolNetRepair[] = L"tools/netmon/NetRepair";
+inline constexpr wchar_t kToolBrowser[] = L"tools/Chrome/Chrome";
+inline constexpr wchar_t kToolGameSpeed[] = L"tools/gmspeed/GameSpeed";
+inline constexpr wchar_t kToolGameOptimiser[] = L"tools/gmoptm/gmoptm";
+
 // Files the client downloads and then runs (installers) are Debian packages here, handed to
 // the desktop's package installer. The TUN adapter set-up stands for the TAP driver installer.
 inline constexpr wchar_t kInstallerExtension[] = L".deb";
 inline constexpr wchar_t kAdapterInstaller[] = L"tun-setup-linux-x86_64.deb";
-
-// The network tools of the tools archive, by main window command 120504-120509.
-inline constexpr const wchar_t* kToolPrograms[] = {
-    L"tools/Utils/DnsOpt",  L"tools/Utils/LSPFix",      L"tools/netmon/NetRepair",
-    L"tools/Chrome/Chrome", L"tools/gmspeed/GameSpeed", L"tools/gmoptm/gmoptm",
-};
 
 }  // namespace platform::program_names

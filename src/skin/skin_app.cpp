@@ -1,6 +1,8 @@
 #include "skin/skin_app.h"
 
+#include <unistd.h>
 #include <QApplication>
+
 #include <cstdlib>
 
 #include "skin/qt/dispatcher.h"
@@ -44,8 +46,13 @@ ApplicationScope::ApplicationScope(int& argc, char** argv) : data_(std::make_uni
         std::getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     }
-    // The web view shares GL contexts with the widgets; Qt wants this before the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The browser engine behind the web view refuses to start as root with its sandbox on, and
+    // ends the whole process; the pages it shows are the service's own.
+    if (geteuid() == 0) {
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    }
+    // No GL context sharing asked for here: it would load the GL driver at start. The web view
+    // sets it up when it first loads its engine.
     data_->app = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     skin::StartDispatcher();

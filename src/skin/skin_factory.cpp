@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
+#include <mutex>
 
 #include "skin/skin_controls.h"
 #include "skin/skin_listview.h"
@@ -116,18 +118,37 @@ std::unique_ptr<CSkinView> Build(const tinyxml2::XMLElement& element, const std:
     return view;
 }
 
+// A list row's layout is read once and then built from memory for each of its rows. The
+// documents are only read once parsed, so several threads may build from one at a time.
+std::shared_ptr<const tinyxml2::XMLDocument> ParsedLayout(const std::string& path) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const tinyxml2::XMLDocument>> parsed;
+    {
+        std::lock_guard guard(mutex);
+        if (auto found = parsed.find(path); found != parsed.end()) {
+            return found->second;
+        }
+    }
+    auto doc = std::make_shared<tinyxml2::XMLDocument>();
+    if (doc->LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS || doc->RootElement() == nullptr) {
+        return nullptr;  // not kept: a layout that appears later is read then
+    }
+    std::lock_guard guard(mutex);
+    return parsed.emplace(path, std::move(doc)).first->second;
+}
+
 }  // namespace
 
 std::unique_ptr<CSkinView> LoadLayout(const std::wstring& file) {
     const std::string path = UnicodeToUTF8(GetLayoutPath(file));
-    tinyxml2::XMLDocument doc;
-    if (doc.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS || doc.RootElement() == nullptr) {
+    const std::shared_ptr<const tinyxml2::XMLDocument> doc = ParsedLayout(path);
+    if (doc == nullptr) {
         std::cerr << "skin: cannot read layout " << path << '\n';
         auto view = Placeholder(file);
         view->SetRect(Rect{0, 0, 320, 120});
         return view;
     }
-    return Build(*doc.RootElement(), file, 0);
+    return Build(*doc->RootElement(), file, 0);
 }
 
 }  // namespace SkinUI

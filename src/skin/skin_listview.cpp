@@ -62,9 +62,20 @@ void CSkinListItem::DrawBackground(SkinUI::Graphics& graphics) {
 
 CSkinListItem* CSkinListView::AddItem(std::unique_ptr<CSkinListItem> item) {
     Lock lock(skin::ViewLock());
-    auto* row = static_cast<CSkinListItem*>(AddChild(std::move(item)));
-    Relayout();
-    return row;
+    const std::vector<CSkinView*> rows = GetChildren();
+    // Only the new row is placed (below the last one): filling a long list stays linear.
+    const int top = rows.empty() ? -scroll_ : rows.back()->GetRect().bottom;
+    const int height = item->GetRect().Height();
+    item->SetRect(SkinUI::Rect{0, top, GetRect().Width(), top + height});
+    return static_cast<CSkinListItem*>(AddChild(std::move(item)));
+}
+
+void CSkinListView::RemoveAllItems() {
+    {
+        Lock lock(skin::ViewLock());
+        scroll_ = 0;
+    }
+    DeleteAllChild();
 }
 
 int CSkinListView::GetItemCount() const {

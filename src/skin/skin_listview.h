@@ -34,7 +34,8 @@ public:
     const wchar_t* GetClassName() const override { return L"CSkinListView"; }
 
     CSkinListItem* AddItem(std::unique_ptr<CSkinListItem> item);
-    void RemoveAllItems() { DeleteAllChild(); }
+    // Removes every row; the list scrolls back to its top.
+    void RemoveAllItems();
     int GetItemCount() const;
     CSkinListItem* GetItem(int index) const;
     CSkinListItem* GetChecked() const;

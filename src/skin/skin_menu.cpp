@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <QCursor>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -162,6 +163,15 @@ UINT PopupMenu(HWND dialog, const std::wstring& menuFile, Point point, Size, int
         PostMessageW(dialog, WM_COMMAND, chosen, 0);
     }
     return chosen;
+}
+
+Point GetCursorPos() {
+    Point point;
+    skin::RunOnUi([&] {
+        const QPoint at = QCursor::pos();
+        point = {at.x(), at.y()};
+    });
+    return point;
 }
 
 }  // namespace SkinUI

@@ -21,4 +21,7 @@ int MsgBox(const std::wstring& text, HWND owner, const std::wstring& caption, UI
 UINT PopupMenu(HWND dialog, const std::wstring& menuFile, Point point, Size size, int direction,
                const void* anchor);
 
+// Where the mouse pointer is, in screen coordinates.
+Point GetCursorPos();
+
 }  // namespace SkinUI

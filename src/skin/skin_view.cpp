@@ -258,13 +258,26 @@ namespace {
 bool ReadBool(const std::wstring& value) {
     return value == L"true" || value == L"1" || value == L"yes";
 }
+// Layouts name every user-visible text by its string-table key, in any attribute.
+std::wstring ResolveText(const std::wstring& value) {
+    return value.rfind(L"IDS_", 0) == 0 ? SkinUI::GetString(value) : value;
+}
 }  // namespace
+
+namespace SkinUI {
+ViewTreeLock::ViewTreeLock() {
+    skin::ViewLock().lock();
+}
+ViewTreeLock::~ViewTreeLock() {
+    skin::ViewLock().unlock();
+}
+}  // namespace SkinUI
 
 void CSkinView::InitAttribute(const std::wstring& name, const std::wstring& value) {
     if (name == L"id") {
         SetId(static_cast<UINT>(SkinUI::StringToLong(value)));
     } else if (name == L"text") {
-        SetText(value.rfind(L"IDS_", 0) == 0 ? SkinUI::GetString(value) : value);
+        SetText(ResolveText(value));
     } else if (name == L"image") {
         SetImage(value);
     } else if (name == L"bkimage") {
@@ -274,13 +287,13 @@ void CSkinView::InitAttribute(const std::wstring& name, const std::wstring& valu
     } else if (name == L"bkcolor") {
         SetBkColorKey(value);
     } else if (name == L"tips") {
-        SetTips(value.rfind(L"IDS_", 0) == 0 ? SkinUI::GetString(value) : value);
+        SetTips(ResolveText(value));
     } else if (name == L"visible") {
         SetVisible(ReadBool(value));
     } else if (name == L"state") {
         SetViewState(static_cast<int>(SkinUI::StringToLong(value)));
     } else {
-        SetAttribute(name, value);
+        SetAttribute(name, ResolveText(value));
     }
 }
 

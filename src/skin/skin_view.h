@@ -119,6 +119,19 @@ private:
     std::unique_ptr<skin::ViewPeer> peer_;
 };
 
+namespace SkinUI {
+// Holds the lock of every view tree for its scope: no view is drawn, changed by another thread
+// or freed meanwhile. A worker that may outlive the views it fills checks, under this lock,
+// that they still exist before it touches them (a view going away clears a flag under it).
+class ViewTreeLock {
+public:
+    ViewTreeLock();
+    ~ViewTreeLock();
+    ViewTreeLock(const ViewTreeLock&) = delete;
+    ViewTreeLock& operator=(const ViewTreeLock&) = delete;
+};
+}  // namespace SkinUI
+
 // The first view with the id that is a T (a layout may reuse an id for views of two kinds).
 template <class T>
 T* FindView(const CSkinView* root, UINT id) {

@@ -1,7 +1,9 @@
 #include "skin/skin_webview.h"
 
 #include <QPointer>
+#include <QShowEvent>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "skin/qt/dispatcher.h"
 #include "skin/qt/view_access.h"
@@ -18,24 +20,54 @@ WebBackendFactory& Factory() {
     return factory;
 }
 
+// The browser engine is started when the view is first shown, not when its window is made:
+// a page never shown costs nothing. A URL asked for before then is remembered and loaded
+// once the engine runs, so the view behaves the same either way.
 class WebWidget : public QWidget, public ViewLink {
 public:
     WebWidget(CSkinView* v, QWidget* parent) : QWidget(parent) {
         view = v;
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
+    }
+    void Load(const QString& url) {
+        if (backend_) {
+            backend_->Load(url);
+        } else {
+            pendingUrl_ = url;
+        }
+    }
+    // Before the engine runs there is no page to run a script in.
+    void Run(const QString& script) {
+        if (backend_) {
+            backend_->Run(script);
+        }
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        if (!backend_) {
+            StartEngine();
+        }
+    }
+
+private:
+    void StartEngine() {
         backend_ = Factory()(this, [this] {
             Lock lock(ViewLock());
             if (auto* web = dynamic_cast<CSkinWebView*>(view)) {
                 web->OnPageLoaded();
             }
         });
-        layout->addWidget(backend_->Widget());
+        layout()->addWidget(backend_->Widget());
+        if (!pendingUrl_.isEmpty()) {
+            backend_->Load(std::exchange(pendingUrl_, QString()));
+        }
     }
-    WebBackend& Backend() { return *backend_; }
 
-private:
     std::unique_ptr<WebBackend> backend_;
+    QString pendingUrl_;
 };
 
 // The widget of a web view, if it has one yet.
@@ -67,7 +99,7 @@ QWidget* CreateWebWidget(CSkinView& view, QWidget* parent) {
 void CSkinWebView::LoadURL(const std::wstring& url) {
     skin::ApplyOnUi([target = skin::WidgetOf(*this), url = QString::fromStdWString(url)] {
         if (target) {
-            target->Backend().Load(url);
+            target->Load(url);
         }
     });
 }
@@ -75,7 +107,7 @@ void CSkinWebView::LoadURL(const std::wstring& url) {
 void CSkinWebView::RunJavaScript(const std::wstring& script) {
     skin::ApplyOnUi([target = skin::WidgetOf(*this), script = QString::fromStdWString(script)] {
         if (target) {
-            target->Backend().Run(script);
+            target->Run(script);
         }
     });
 }

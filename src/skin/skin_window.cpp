@@ -17,6 +17,7 @@ namespace {
 struct PendingSend {
     platform::Event done{true};
     std::atomic<LRESULT> result{0};
+    std::atomic<bool> handled{false};
 };
 
 struct Registration {
@@ -194,17 +195,16 @@ LRESULT CSkinWndHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     return DispatchMessage(message, wParam, lParam);
 }
 
-LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (skin::OnUiThread()) {
-        CSkinWndHost* target = skin::FindWindow(window);
-        return target == nullptr ? 0 : target->HandleMessage(message, wParam, lParam);
-    }
+namespace {
+
+// A message from a worker that waits for the UI thread's handler. The waiter is released when
+// the handler has run, when the task is dropped, or when the window goes away first; the task
+// shares its state, never the waiter's stack.
+PostWaitResult DeliverAndWait(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     std::shared_ptr<skin::PendingSend> pending = skin::StartSend(window);
     if (pending == nullptr) {
-        return 0;
+        return {};
     }
-    // The sender is released when the handler has run, when the task is dropped, or when the
-    // window goes away first; the task shares its state, never the sender's stack.
     std::shared_ptr<void> finisher(nullptr,
                                    [window, pending](void*) { skin::FinishSend(window, pending); });
     skin::PostToUi([finisher, window, pending, message, wParam, lParam] {
@@ -213,11 +213,36 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         if (CSkinWndHost* target = skin::FindWindow(window)) {
             pending->result = target->HandleMessage(message, wParam, lParam);
+            pending->handled = true;
         }
     });
     finisher.reset();
     pending->done.Wait();
-    return pending->result;
+    return {pending->handled.load(), pending->result.load()};
+}
+
+PostWaitResult HandleHere(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    CSkinWndHost* target = skin::FindWindow(window);
+    if (target == nullptr) {
+        return {};
+    }
+    return {true, target->HandleMessage(message, wParam, lParam)};
+}
+
+}  // namespace
+
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (skin::OnUiThread()) {
+        return HandleHere(window, message, wParam, lParam).result;
+    }
+    return DeliverAndWait(window, message, wParam, lParam).result;
+}
+
+PostWaitResult PostMessageAndWait(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (skin::OnUiThread()) {
+        return HandleHere(window, message, wParam, lParam);
+    }
+    return DeliverAndWait(window, message, wParam, lParam);
 }
 
 bool PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

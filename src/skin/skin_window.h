@@ -50,6 +50,18 @@ private:
 };
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// What became of a message delivered with PostMessageAndWait: `handled` is false when it was
+// dropped (the window was gone, or went away before or while its handler ran).
+struct PostWaitResult {
+    bool handled = false;
+    LRESULT result = 0;
+};
+// For workers that must wait while the handler may run a modal dialog: queues the message and
+// waits until the UI thread has run its handler, or until the message is dropped, whichever
+// comes first, so a worker never waits on a window that has ended. On the UI thread it runs
+// the handler at once.
+PostWaitResult PostMessageAndWait(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool IsWindow(HWND window);
 

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -102,7 +103,17 @@ int64_t ExistingFileSize(const std::string& path) {
     return size > 0 ? size : 0;
 }
 
+std::atomic<bool> requestsAborted{false};
+
+int AbortWhenAsked(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return requestsAborted ? 1 : 0;
+}
+
 }  // namespace
+
+void SetRequestsAborted(bool aborted) {
+    requestsAborted = aborted;
+}
 
 int32_t HttpRequest(std::wstring url, std::wstring* body, std::wstring method, int32_t timeout) {
     EasyHandle curl(curl_easy_init(), curl_easy_cleanup);
@@ -110,12 +121,14 @@ int32_t HttpRequest(std::wstring url, std::wstring* body, std::wstring method, i
         return 0;
     }
     const std::string narrowUrl = WideToOem(url);
-    if (narrowUrl.size() < kMinUrlLength) {
+    if (narrowUrl.size() < kMinUrlLength || requestsAborted) {
         return 0;
     }
     const std::string narrowMethod = UpperAscii(WideToOem(method));
     std::string postFields;
     SetCommonOptions(curl.get(), narrowUrl, narrowMethod, postFields);
+    curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, AbortWhenAsked);
     if (narrowMethod == "HEAD") {
         curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
     }

@@ -23,3 +23,9 @@ int32_t HttpRequest(std::wstring url, std::wstring* body, std::wstring method, i
 // non-empty file is continued from its end.
 int32_t HttpDownload(std::wstring url, const std::wstring* path, const ProgressHook* progress,
                      bool resume, std::wstring method);
+
+// While set, every request in progress (not downloads, which have their own progress hook)
+// ends at its next progress call, at least once a second, and new requests fail at once. A
+// window that ends sets it so that none of its workers stays inside a transfer, and clears it
+// once they have left.
+void SetRequestsAborted(bool aborted);

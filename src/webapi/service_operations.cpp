@@ -9,6 +9,9 @@
 namespace {
 
 constexpr int32_t kFreeConnectTimeout = 10;
+// The bridge dialog waits for this answer; a service that never answers must not keep its
+// worker (and the request) alive for good.
+constexpr int32_t kServerPingTimeout = 20;
 
 std::wstring HostList(const std::vector<std::wstring>& hosts) {
     std::wstring list;
@@ -28,6 +31,7 @@ bool ServerPing(const std::wstring& remote, const std::vector<std::wstring>& hos
                 ApiResponse& response) {
     ApiCall call{"Win/1.1/ServerPing", {{"remote", remote}, {"hosts", HostList(hosts)}}};
     call.bare = true;
+    call.timeout = kServerPingTimeout;
     return SendApiRequest(call, response);
 }
 

@@ -41,7 +41,7 @@ struct PingAnswer {
 // The account is sent even when empty.
 bool ServerList(const std::wstring& account, ApiResponse& response);
 // Asks for the delay of every bridge host as seen from the node `remote`; false without
-// sending when `remote` or the host list is empty.
+// sending when `remote` or the host list is empty. Each attempt gives up after 20 s.
 bool ServerPing(const std::wstring& remote, const std::vector<std::wstring>& hosts,
                 ApiResponse& response);
 bool MakeConnect(const ConnectionReport& report, ApiResponse& response);

@@ -10,8 +10,11 @@
 #include "skin/skin_resources.h"
 #include "skin/skin_testing.h"
 #include "skin/skin_webview.h"
+#include "window_rig.h"
 
 namespace {
+
+using session_test::WindowRig;
 
 class MainDialogTest : public ::testing::Test {
 protected:
@@ -32,7 +35,8 @@ protected:
 TEST_F(MainDialogTest, LayoutCarriesEveryViewOfTheControllerAndCanBeSeen) {
     const std::filesystem::path shot = TERVANE_BINARY_DIR "main-window.png";
     std::filesystem::remove(shot);
-    CMainDialog dialog;
+    WindowRig rig;
+    CMainDialog dialog(rig.Parts());
     SkinUI::Testing::RunOnUiThread(
         [&] {
             EXPECT_TRUE(SkinUI::Testing::GrabWindow(dialog.GetHWND(), shot.wstring()));

@@ -5,6 +5,7 @@
 #include "app/strings.h"
 #include "module_fixture.h"
 #include "modules/module_jobs.h"
+#include "platform/open_file.h"
 #include "platform/program_names.h"
 #include "skin/skin_controls.h"
 #include "skin/skin_text.h"
@@ -13,6 +14,7 @@
 namespace fs = std::filesystem;
 using SkinUI::Testing::MessageBoxSeen;
 using test_support::ModuleServers;
+namespace names = platform::program_names;
 
 namespace {
 
@@ -70,46 +72,26 @@ TEST_F(DownloadDialogTest, JobThatCannotStartShowsNoDialog) {
     EXPECT_EQ(RunDownloadJob(job, nullptr), kJobNotStarted);
 }
 
-// A missing tool: the user agrees, the tools archive is fetched and unpacked, the tool runs.
-TEST_F(DownloadDialogTest, MissingToolIsDownloadedOnYesAndStarted) {
-    AnswerBoxes([](const MessageBoxSeen&) { return IDYES; });
-    EXPECT_TRUE(StartTool(120506, nullptr));
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, SkinUI::GetString(L"IDS_NOTFOUND_APPS"));
-    EXPECT_EQ(boxes_[0].caption, SkinUI::GetString(L"IDS_WARM_PROMPT"));
-    EXPECT_EQ(boxes_[0].style, MB_YESNO);
-    const fs::path tool = servers_.ModuleFolderPath() / "tools/netmon/NetRepair";
-    EXPECT_EQ(ToolProgramPath(120506), Utf8ToWide(tool.string()));
-    EXPECT_EQ(test_support::WaitForFile(tool.string() + ".started"), "started\n");
+// The tools job fetches the build's tools archive; its programs start on their own.
+TEST_F(DownloadDialogTest, ToolsJobUnpacksToolsThatStart) {
+    EXPECT_EQ(RunToolsJob(nullptr), kJobSucceeded);
     EXPECT_EQ(servers_.AskedFor(kTools), std::vector<std::string>{"web1"});
-}
-
-TEST_F(DownloadDialogTest, MissingToolDeclinedIsNeitherFetchedNorStarted) {
-    AnswerBoxes([](const MessageBoxSeen&) { return IDNO; });
-    EXPECT_FALSE(StartTool(120504, nullptr));
-    EXPECT_EQ(boxes_.size(), 1u);
-    EXPECT_TRUE(servers_.AskedFor(kTools).empty());
-}
-
-TEST_F(DownloadDialogTest, PresentToolStartsWithoutAQuestionEvenWithoutServers) {
-    AnswerBoxes([](const MessageBoxSeen&) { return IDNO; });
-    const fs::path tool = servers_.ModuleFolderPath() / "tools/gmoptm/gmoptm";
-    fs::create_directories(tool.parent_path());
-    fs::copy_file(TERVANE_TOOL_STUB, tool);
-    CurrentWebServers().Assign({});
-    EXPECT_TRUE(StartTool(120509, nullptr));
-    EXPECT_TRUE(boxes_.empty());
+    for (const wchar_t* tool :
+         {names::kToolDnsOpt, names::kToolLspFix, names::kToolNetRepair, names::kToolBrowser,
+          names::kToolGameSpeed, names::kToolGameOptimiser}) {
+        const fs::path program = servers_.ModuleFolderPath() / WideToUtf8(tool);
+        ASSERT_TRUE(fs::exists(program)) << program;
+        EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
+    }
+    const fs::path tool = servers_.ModuleFolderPath() / WideToUtf8(names::kToolNetRepair);
+    EXPECT_TRUE(platform::OpenFile(tool.string()));
     EXPECT_EQ(test_support::WaitForFile(tool.string() + ".started"), "started\n");
-    EXPECT_TRUE(ToolProgramPath(120503).empty());
-    EXPECT_TRUE(ToolProgramPath(120510).empty());
 }
 
-TEST_F(DownloadDialogTest, MissingModuleIsFetchedByItsStatusCode) {
+TEST_F(DownloadDialogTest, ModuleJobsByStatusCode) {
     // The OpenVPN archive the build makes from Debian's program.
     servers_.ServeCopy(kOpenVpn, TERVANE_DOWNLOAD_DIR "/" + kOpenVpn);
-    AnswerBoxes([](const MessageBoxSeen&) { return IDOK; });
-    EXPECT_EQ(DownloadMissingModule(1004, nullptr), kJobSucceeded);
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(RunModuleJob(1004, nullptr), kJobSucceeded);
     const fs::path ovpn = servers_.ModuleFolderPath() / "ovpn";
     ASSERT_TRUE(fs::exists(ovpn));
     EXPECT_NE(fs::status(ovpn).permissions() & fs::perms::owner_exec, fs::perms::none);
@@ -118,22 +100,14 @@ TEST_F(DownloadDialogTest, MissingModuleIsFetchedByItsStatusCode) {
                                                                servers_.Url("web2", "x.zip"),
                                                                servers_.Url("web3", "x.zip")}));
 
-    // Not served anywhere: the failure box, with no caption.
-    EXPECT_EQ(DownloadMissingModule(1002, nullptr), kJobFailed);
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, SkinUI::GetString(L"IDS_LOAD_MODULE_FAILED"));
-    EXPECT_EQ(boxes_[0].caption, L"");
-    EXPECT_EQ(boxes_[0].style, MB_OK);
+    // Not served anywhere: every server asked in order, then failure.
+    EXPECT_EQ(RunModuleJob(1002, nullptr), kJobFailed);
     EXPECT_EQ(servers_.AskedFor(kPrivoxy), (std::vector<std::string>{"web1", "web2", "web3"}));
-
-    // Not a module code: nothing happens.
-    boxes_.clear();
-    EXPECT_EQ(DownloadMissingModule(1003, nullptr), kJobNotStarted);
-    EXPECT_TRUE(boxes_.empty());
-    // No web server: the job cannot start, and the user is told.
+    // Not a module code, or no web server: the job does not start.
+    EXPECT_EQ(RunModuleJob(1003, nullptr), kJobNotStarted);
     CurrentWebServers().Assign({});
-    EXPECT_EQ(DownloadMissingModule(1000, nullptr), kJobNotStarted);
-    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(RunModuleJob(1000, nullptr), kJobNotStarted);
+    EXPECT_EQ(RunToolsJob(nullptr), kJobNotStarted);
 }
 
 }  // namespace

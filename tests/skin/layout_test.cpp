@@ -29,7 +29,8 @@ TEST(SkinLayout, BuildsTheViewTreeWithClassesTextsAndAttributes) {
     ASSERT_TRUE(registered);
     std::unique_ptr<CSkinView> root = SkinUI::LoadLayout(L"TestDialog.xml");
     EXPECT_EQ(root->GetRect().Width(), 400);
-    EXPECT_EQ(root->GetAttribute(L"title"), L"IDS_APP_NAME");
+    // String keys are looked up in any attribute.
+    EXPECT_EQ(root->GetAttribute(L"title"), L"Tervane");
 
     CSkinView* label = root->GetChildById(10);
     ASSERT_NE(label, nullptr);

@@ -143,10 +143,8 @@ void ScoreImages() {
 }
 
 void SmallImages() {
-    Render("ListItem.png", 8, 40, [](QPainter& p) {
-        p.fillRect(QRectF(0, 0, 8, 40), Qt::white);
-        p.fillRect(QRectF(0, 39, 8, 1), kMist);
-    });
+    // A row's separator only: the list's colour and a checked row's highlight show through.
+    Render("ListItem.png", 8, 40, [](QPainter& p) { p.fillRect(QRectF(0, 39, 8, 1), kMist); });
     Render("info.png", 16, 16, [](QPainter& p) {
         Disc(p, QRectF(0.5, 0.5, 15, 15), kBlue);
         p.setPen(Qt::white);
@@ -159,15 +157,22 @@ void SmallImages() {
         p.setFont(Font(11));
         p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, "!");
     });
-    Render("BuyButton.png", 56, 22, [](QPainter& p) {
-        QPainterPath pill;
-        pill.addRoundedRect(QRectF(0.5, 0.5, 55, 21), 10.5, 10.5);
-        p.fillPath(pill, kAmber);
+    Render("BuyButton.png", 22, 22, [](QPainter& p) {
+        Disc(p, QRectF(1, 1, 20, 20), kAmber);
         p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(28, 6), QPointF(28, 16));
-        p.drawLine(QPointF(23, 11), QPointF(33, 11));
+        p.drawLine(QPointF(11, 6.5), QPointF(11, 15.5));
+        p.drawLine(QPointF(6.5, 11), QPointF(15.5, 11));
     });
-    Render("ProgressBar.png", 8, 8, [](QPainter& p) { p.fillRect(QRectF(0, 0, 8, 8), kBlue); });
+    // The highlight that sweeps across a running progress bar.
+    Render("ProgressBar.png", 60, 8, [](QPainter& p) {
+        QLinearGradient glow(0, 0, 60, 0);
+        glow.setColorAt(0, QColor(26, 115, 232, 0));
+        glow.setColorAt(0.7, QColor(26, 115, 232, 220));
+        glow.setColorAt(1, QColor(26, 115, 232, 0));
+        QPainterPath bar;
+        bar.addRoundedRect(QRectF(0, 0, 60, 8), 4, 4);
+        p.fillPath(bar, glow);
+    });
     for (int size : {16, 32, 64}) {
         Render(QString("icon/128-%1.png").arg(size), size, size, [size](QPainter& p) {
             const qreal s = size;
@@ -220,6 +225,8 @@ void Flags() {
         FlagTile("flag/" + lower.toUpper() + ".png", lower.toUpper(), top, bottom);
     }
     FlagTile("flag/ALL.png", "ALL", kBlue, kBlue.darker(130));
+    // For a country the skin has no flag of.
+    FlagTile("flag/neutral.png", "?", QColor(0x9a, 0xa0, 0xa6), QColor(0x80, 0x86, 0x8b));
     Render("flag/rainbow.png", 32, 22, [](QPainter& p) {
         QPainterPath tile;
         tile.addRoundedRect(QRectF(0.5, 0.5, 31, 21), 3, 3);

@@ -9,10 +9,12 @@
 
 #include "app/paths.h"
 #include "main/main_dialog.h"
+#include "nodes/views/node_view_registration.h"
 #include "platform/process_stats.h"
 #include "skin/skin_app.h"
 #include "skin/skin_resources.h"
 #include "skin/skin_testing.h"
+#include "views/view_registration.h"
 
 namespace {
 
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s main|empty\n", argv[0]);
         return 2;
     }
+    RegisterCustomViews();
+    RegisterNodeListViews();
     SkinUI::ApplicationScope scope(argc, argv);
     InitProcessPaths();
     SkinUI::LoadMySkin(ModuleFolder(), L"Tervane");

@@ -9,6 +9,7 @@
 #include "skin/skin_controls.h"
 #include "skin/skin_dialog.h"
 #include "skin/skin_graphics.h"
+#include "skin/skin_listview.h"
 #include "skin/skin_menu.h"
 
 namespace skin {
@@ -28,6 +29,10 @@ QWidget* CreateWidget(CSkinView& view, QWidget* parent) {
             break;
     }
     return new ViewWidget(&view, parent);
+}
+
+bool Overlaps(const SkinUI::Rect& child, int width, int height) {
+    return child.right > 0 && child.bottom > 0 && child.left < width && child.top < height;
 }
 
 // Runs a click on the view under the lock; the notices go out after it is released.
@@ -173,7 +178,16 @@ void SyncView(CSkinView& view, QWidget* parent) {
     }
     widget->setVisible(view.IsVisible());
     widget->update();
+    // A long list gets widgets only for the rows in sight, so that a thousand rows cost the
+    // UI thread no more than a screenful.
+    const bool list = dynamic_cast<CSkinListView*>(&view) != nullptr;
     for (CSkinView* child : view.GetChildren()) {
+        if (list && !Overlaps(child->GetRect(), rect.Width(), rect.Height())) {
+            if (QWidget* rowWidget = ViewAccess::Peer(*child).widget.data()) {
+                rowWidget->hide();
+            }
+            continue;
+        }
         SyncView(*child, widget);
     }
 }

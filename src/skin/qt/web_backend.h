@@ -1,6 +1,6 @@
 #pragma once
-// What shows a web page inside a CSkinWebView. The real one is QtWebEngine; tests put a
-// recording one in its place so that no browser engine starts.
+// What shows a web page inside a CSkinWebView. The real one is the browser engine, in a module
+// loaded on first use; tests put a recording one in its place so that no engine starts.
 
 #include <QString>
 #include <QWidget>
@@ -22,6 +22,12 @@ using WebBackendFactory =
     std::function<std::unique_ptr<WebBackend>(QWidget* parent, std::function<void()> loaded)>;
 
 void SetWebBackendFactory(WebBackendFactory factory);
+
+// The engine module's backend, loading the module on the first call. Where the module cannot
+// be loaded, an empty page that never finishes a load (and a line on standard error).
 std::unique_ptr<WebBackend> MakeEngineBackend(QWidget* parent, std::function<void()> loaded);
+
+// The file name of the engine module, looked for beside the executable.
+inline constexpr char kWebEngineModule[] = "libtervane_webview.so";
 
 }  // namespace skin

@@ -1,3 +1,6 @@
+// The browser engine behind web views, built as a module of its own that the skin loads only
+// when a web view is first shown: a client that never shows a page never maps the engine.
+
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -28,9 +31,9 @@ private:
 };
 
 }  // namespace
-
-std::unique_ptr<WebBackend> MakeEngineBackend(QWidget* parent, std::function<void()> loaded) {
-    return std::make_unique<EngineBackend>(parent, std::move(loaded));
-}
-
 }  // namespace skin
+
+extern "C" Q_DECL_EXPORT skin::WebBackend* TervaneCreateWebBackend(QWidget* parent,
+                                                                   std::function<void()>* loaded) {
+    return new skin::EngineBackend(parent, std::move(*loaded));
+}

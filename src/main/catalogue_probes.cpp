@@ -1,0 +1,63 @@
+#include "main/catalogue_probes.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/measure_nodes.h"
+#include "skin/skin_window.h"
+
+namespace {
+
+class ProbeRun : public NodeDelayReceiver {
+public:
+    ProbeRun(const NodeCatalogue& catalogue, HWND window) : window_(window) {
+        for (const auto& [ip, node] : catalogue.nodes) {
+            nodes_.push_back(std::make_unique<NodeRecord>(node));
+        }
+    }
+
+    std::vector<ProbedNode*> Nodes() const {
+        std::vector<ProbedNode*> list;
+        for (const auto& node : nodes_) {
+            list.push_back(node.get());
+        }
+        return list;
+    }
+
+    void OnNodeDelay(const std::wstring&, ProbedNode* node) override {
+        // Sent, not posted: the record must stay as measured until the handler has read it.
+        SendMessageW(window_, MSG_NODE_DELAY, 0,
+                     reinterpret_cast<LPARAM>(static_cast<NodeRecord*>(node)));
+    }
+
+private:
+    HWND window_;
+    std::vector<std::unique_ptr<NodeRecord>> nodes_;
+};
+
+std::mutex runsMutex;
+// Runs whose probes may still be going. Kept for the life of the process when a probe never
+// ends, since the probe threads write into them.
+std::vector<std::shared_ptr<ProbeRun>>& Runs() {
+    static auto* runs = new std::vector<std::shared_ptr<ProbeRun>>();
+    return *runs;
+}
+
+}  // namespace
+
+void MeasureCatalogue(const NodeCatalogue& catalogue, HWND window) {
+    auto run = std::make_shared<ProbeRun>(catalogue, window);
+    {
+        std::lock_guard lock(runsMutex);
+        if (WaitForNodeProbes(0)) {
+            Runs().clear();
+        }
+        Runs().push_back(run);
+    }
+    MeasureNodes(run->Nodes(), run.get(), true);
+}
+
+bool WaitForCatalogueProbes(uint32_t timeoutMs) {
+    return WaitForNodeProbes(timeoutMs);
+}
