@@ -99,9 +99,15 @@ inline void InstallRecordingOpener(const std::filesystem::path& folder,
     setenv("PATH", (folder.string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
 }
 
-// Waits (bounded) until the file exists and gives its content.
+// Waits (bounded) until the file exists with some content (a program may have created it and
+// not written yet) and gives its content.
 inline std::string WaitForFile(const std::filesystem::path& file, int limitMs = 5000) {
-    for (int waited = 0; waited < limitMs && !std::filesystem::exists(file); waited += 20) {
+    auto written = [&] {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file, error);
+        return !error && size > 0;
+    };
+    for (int waited = 0; waited < limitMs && !written(); waited += 20) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::ifstream in(file, std::ios::binary);

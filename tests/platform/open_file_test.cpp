@@ -59,8 +59,10 @@ TEST(OpenFile, ExecutablesStartAndOtherFilesGoToTheHandler) {
     const fs::path record = folder.Path() / "opened";
     const fs::path bin = folder.Path() / "bin";
     fs::create_directories(bin);
+    // Written whole under another name first, so the test never reads it half-written.
     std::ofstream(bin / "xdg-open")
-        << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record.string() << "'\n";
+        << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record.string() << ".part' && mv '"
+        << record.string() << ".part' '" << record.string() << "'\n";
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     const std::string savedPath = std::getenv("PATH");
     setenv("PATH", bin.c_str(), 1);
