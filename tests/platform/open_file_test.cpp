@@ -61,7 +61,7 @@ TEST(OpenFile, ExecutablesStartAndOtherFilesGoToTheHandler) {
     fs::create_directories(bin);
     // Written whole under another name first, so the test never reads it half-written.
     std::ofstream(bin / "xdg-open")
-        << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record.string() << ".part' && mv '"
+        << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record.string() << ".part' && /bin/mv '"
         << record.string() << ".part' '" << record.string() << "'\n";
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     const std::string savedPath = std::getenv("PATH");
