@@ -4,6 +4,7 @@
 
 #include "app/strings.h"
 #include "platform/folders.h"
+#include "platform/private_files.h"
 #include "platform/user_folders.h"
 
 namespace {
@@ -27,7 +28,10 @@ bool InitProcessPaths() {
     const std::wstring moduleFolder =
         ChooseModuleFolder(Utf8ToWide(programFolder), platform::IsWritableFolder(programFolder),
                            Utf8ToWide(platform::UserDataFolder()));
-    SetProcessPaths(moduleFolder, Utf8ToWide(platform::TempFolder()), Utf8ToWide(programFolder));
+    // The helpers' configuration files hold a node's secret, so the client's temporary folder
+    // is one that only this user can enter.
+    SetProcessPaths(moduleFolder, Utf8ToWide(platform::PrivateFolder(WideToUtf8(kProductName))),
+                    Utf8ToWide(programFolder));
     return !moduleFolder.empty() && platform::CreatePrivateFolder(WideToUtf8(moduleFolder));
 }
 

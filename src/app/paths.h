@@ -6,9 +6,9 @@
 
 inline constexpr wchar_t kProductName[] = L"Tervane";
 
-// Fixes the program, module and temp folders from the running executable and the
-// environment, and creates a per-user module folder that is missing. False when the module
-// folder cannot be found or made.
+// Fixes the program and module folders from the running executable (creating a per-user
+// module folder that is missing) and the temp folder as the user's private folder of the
+// product (created when missing). False when the module folder cannot be found or made.
 bool InitProcessPaths();
 
 // Where the client writes (config.db, downloaded modules, logs): the program folder when this

@@ -42,8 +42,9 @@ bool IcmpEchoProbe(const IcmpContext& context, ProbedNode& node, NodeDelayReceiv
     if (!platform::ResolveIPv4(WideToOem(ProbeHostOf(node)), address)) {
         return false;
     }
-    static const std::string payload(kEchoPayloadBytes, kEchoPayloadByte);
-    int32_t roundTrip = platform::IcmpEcho(context.socketKind, address, payload, kProbeTimeoutMs);
+    // Never destroyed: probe threads may still be echoing while the process exits.
+    static const std::string* payload = new std::string(kEchoPayloadBytes, kEchoPayloadByte);
+    int32_t roundTrip = platform::IcmpEcho(context.socketKind, address, *payload, kProbeTimeoutMs);
     if (roundTrip >= 0) {
         node.delay = roundTrip;
     }
