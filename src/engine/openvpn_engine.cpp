@@ -231,11 +231,13 @@ bool OpenVpnEngine::StartBridgeTunnel() {
     return true;
 }
 
-bool OpenVpnEngine::StartConfuseTunnel() {
+bool OpenVpnEngine::StartConfuseTunnel(bool restart) {
     if (params->confuse.empty()) {
         return false;
     }
-    ++confuseStarts;
+    if (!restart) {
+        ++confuseStarts;
+    }
     const std::wstring folder = ModuleFileFolder(names::kTunnel);
     if (!confuseRedirector.Open(ConfuseTunnelArguments(folder, *params, bridgePort, confusePort),
                                 WideToUtf8(folder))) {
@@ -246,8 +248,10 @@ bool OpenVpnEngine::StartConfuseTunnel() {
 }
 
 // Runs with startMutex_ held.
-bool OpenVpnEngine::StartVpn() {
-    ++vpnStarts;
+bool OpenVpnEngine::StartVpn(bool restart) {
+    if (!restart) {
+        ++vpnStarts;
+    }
     std::wstring socketPath = ManagementSocketPath();
     // OpenVPN reads ovpn.dat and the certificate authority beside its program.
     const std::wstring folder = ModuleFileFolder(names::kOpenVpn);
@@ -325,15 +329,11 @@ void OpenVpnEngine::OnVpnEnded(CRedirector* source, const std::wstring& text) {
         if (!running) {
             return;
         }
-        // A restart is the same start again, not a new attempt.
+        // A restart is the same start again, not a new attempt: the counters stay.
         if (source == &confuseRedirector) {
-            int32_t starts = confuseStarts;
-            StartConfuseTunnel();
-            confuseStarts = starts;
+            StartConfuseTunnel(true);
         } else if (source == &vpnRedirector) {
-            int32_t starts = vpnStarts;
-            StartVpn();
-            vpnStarts = starts;
+            StartVpn(true);
         }
     }
     AppendWideText(LogPathOf(source), text);
