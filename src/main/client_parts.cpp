@@ -1,5 +1,5 @@
-// The client's own session parts. The account dialogs are the client's; the small dialogs,
-// module downloads, version check, bridge selector and node lists that are not plugged in yet
+// The client's own session parts. The account dialogs, module downloads and version check are
+// the client's; the small dialogs, bridge selector and node lists that are not plugged in yet
 // have stand-ins that keep the window usable: they open nothing, the close question exits,
 // and the node lists stay as the layout draws them.
 
@@ -7,6 +7,9 @@
 #include "main/client_engines.h"
 #include "main/main_dialog.h"
 #include "main/web_connection_service.h"
+#include "modules/download_job.h"
+#include "modules/module_jobs.h"
+#include "modules/version_upgrade.h"
 
 namespace {
 
@@ -25,9 +28,17 @@ public:
                                            const CatalogueSnapshot&) override {
         return std::nullopt;
     }
-    bool DownloadModule(HWND, int32_t) override { return false; }
-    bool DownloadTools(HWND) override { return false; }
-    void OfferUpgrade(HWND, const UpgradeAnswer&) override {}
+    bool DownloadModule(HWND owner, int32_t code) override {
+        return RunModuleJob(code, owner) == kJobSucceeded;
+    }
+    bool DownloadTools(HWND owner) override { return RunToolsJob(owner) == kJobSucceeded; }
+    // The start-up worker is released when this returns; after a started installer the main
+    // dialog is ending.
+    void OfferUpgrade(HWND, const UpgradeAnswer& upgrade) override {
+        if (CMainDialog* dialog = MainDialog()) {
+            HandleVersionCheck(*dialog, nullptr, &upgrade);
+        }
+    }
 };
 
 class StandInNodeLists : public NodeLists {
