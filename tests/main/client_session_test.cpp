@@ -23,7 +23,6 @@ namespace {
 using session_test::CallLog;
 using session_test::FakeDialogs;
 using session_test::FakeEngines;
-using session_test::FakeNodeLists;
 using test_support::ServiceSim;
 
 constexpr char kState[] =
@@ -91,7 +90,6 @@ protected:
         MainDialogParts parts = ClientParts();
         auto dialogs = std::make_unique<FakeDialogs>(log_);
         parts.dialogs = std::move(dialogs);
-        parts.nodeLists = std::make_unique<FakeNodeLists>();
         parts.makeEngines = [this](ConnectStageReceiver& stages) {
             return std::make_unique<StagingEngines>(log_, stages);
         };
