@@ -70,10 +70,14 @@ std::string SimState(int nodePort) {
 std::vector<int> ProcessesOf(const fs::path& path) {
     std::vector<int> pids;
     for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;  // "self" and the like
+        }
         std::error_code error;
         const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
         if (!error && exe == path) {
-            pids.push_back(std::stoi(entry.path().filename().string()));
+            pids.push_back(std::stoi(name));
         }
     }
     return pids;
@@ -277,7 +281,16 @@ std::wstring ClientTest::StatusText(CMainDialog& dialog) const {
 
 bool ClientTest::BestNodeShown(CMainDialog& dialog) {
     CSkinView* name = dialog.GetChildById(100024);
-    return name != nullptr && !name->GetText().empty();
+    const CatalogueSnapshot catalogue = dialog.Session().Catalogue();
+    if (name == nullptr || catalogue == nullptr) {
+        return false;
+    }
+    for (const auto& [ip, node] : catalogue->nodes) {
+        if (node.name == name->GetText()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace e2e
