@@ -87,13 +87,25 @@ int MainWindowViews::BarPosition() const {
 }
 
 // The step views' animation is theirs; the controller only says which step runs.
+// A step not reached yet is hidden: a stopped step view shows its step as done.
 void MainWindowViews::AnimateStep(int step, bool animate) {
     for (UINT id : {kFullStepBase + step, kCompactStepBase + step * kCompactStepStride}) {
         if (auto* view = dialog_.GetChild<CProgView>(id)) {
             if (animate) {
+                view->SetVisible(true);
                 view->StartAnimation();
             } else {
                 view->StopAnimation();
+            }
+        }
+    }
+}
+
+void MainWindowViews::HideStepsFrom(int first) {
+    for (int step = first; step <= kLastStep; ++step) {
+        for (UINT id : {kFullStepBase + step, kCompactStepBase + step * kCompactStepStride}) {
+            if (auto* view = dialog_.GetChild<CProgView>(id)) {
+                view->SetVisible(false);
             }
         }
     }
@@ -141,6 +153,7 @@ void MainWindowViews::ShowConnecting() {
     ShowPair(kNoticeBar[0], kNoticeBar[1], false);
     SetBars(0);
     StopAnimations();
+    HideStepsFrom(1);
     for (UINT id : kProgressBar) {
         if (auto* bar = dialog_.GetChild<CSkinProgressEx>(id)) {
             bar->StartAnimation();
@@ -184,6 +197,7 @@ void MainWindowViews::ShowConnected(const std::optional<NodeRecord>& node) {
     ShowPair(kProgressPanel[0], kProgressPanel[1], false);
     ShowPair(kDisconnectButton, kDisconnectButton, true);
     SetBars(std::max(BarPosition(), 100));
+    AnimateStep(kLastStep, true);
     StopAnimations();
     SetOneKey(OneKeyState::Connected);
     ShowPair(kIdlePanel[0], kIdlePanel[1], true);

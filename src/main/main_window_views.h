@@ -62,6 +62,7 @@ private:
     int BarPosition() const;
     void AnimateStep(int step, bool animate);
     void StopAnimations();
+    void HideStepsFrom(int first);
     void EnableRadios(bool enable);
     void ShowNodePanel(const wchar_t* captionKey, const NodeRecord& node);
     void ShowIdleOnly();
