@@ -9,6 +9,7 @@
 #include "nodes/views/node_list_views.h"
 #include "nodes/views/node_rows.h"
 #include "platform/program_names.h"
+#include "skin/skin_controls.h"
 #include "skin/skin_resources.h"
 #include "skin/skin_testing.h"
 #include "skin/skin_window.h"
@@ -49,6 +50,12 @@ private:
     std::future<std::pair<int, std::string>> result_;
 };
 
+// The window as a person sees it, for looking at (build/client-*.png).
+void Snapshot(CMainDialog& dialog, const std::string& name) {
+    SkinUI::Testing::GrabWindow(dialog.GetHWND(),
+                                Utf8ToWide(TERVANE_BINARY_DIR "client-" + name + ".png"));
+}
+
 int OneKeyState(CMainDialog& dialog) {
     auto* button = dialog.GetChild<COnyKeyButton>(100030);
     return button == nullptr ? -1 : button->GetState();
@@ -68,6 +75,12 @@ TEST_F(ClientConnect, StartsUpConnectsToTheBestNodeCarriesAPageAndDisconnects) {
             "catalogue loaded and a best node measured",
             [&] { return StatusText(dialog) == finished && BestNodeShown(dialog); },
             [&] {
+                Snapshot(dialog, "ready");
+                if (auto* pages = dialog.GetChild<CSkinPageView>(100)) {
+                    pages->SetCurrentPage(102);
+                    Snapshot(dialog, "nodes");
+                    pages->SetCurrentPage(101);
+                }
                 EXPECT_EQ(dialog.GetMenu(), L"LoginedMainMenu.xml");
                 EXPECT_EQ(OneKeyState(dialog), COnyKeyButton::kIdle);
                 EXPECT_TRUE(SkinUI::Testing::ClickView(dialog.GetHWND(), 100030));
@@ -78,6 +91,7 @@ TEST_F(ClientConnect, StartsUpConnectsToTheBestNodeCarriesAPageAndDisconnects) {
             [&] {
                 EXPECT_EQ(OneKeyState(dialog), COnyKeyButton::kConnected);
                 connectedTo = dialog.Session().ConnectionNode();
+                Snapshot(dialog, "connected");
                 fetch.Start(page_->Port());
             })
         .Then(
