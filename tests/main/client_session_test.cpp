@@ -145,8 +145,8 @@ TEST_F(ClientSessionTest, StartsUpConnectsToTheBestNodeAndDisconnects) {
         [&] {
             ready = StatusText(dialog) == finished;
             EXPECT_EQ(dialog.GetMenu(), L"LoginedMainMenu.xml");
-            // Loopback answers within the millisecond, and a node that answered in 0 ms is no
-            // candidate for the best pick: the test measures one node itself.
+            // Nothing listens on the nodes' probe port here, so no node is measured: the test
+            // reports one measurement itself.
             std::optional<NodeRecord> node = dialog.Session().FindNode(L"127.0.0.11");
             ASSERT_TRUE(node);
             node->delay = 7;
