@@ -2,6 +2,7 @@
 
 #include "app/strings.h"
 #include "platform/folders.h"
+#include "platform/private_files.h"
 
 namespace {
 
@@ -19,7 +20,10 @@ ProcessPaths& Paths() {
 }  // namespace
 
 bool InitProcessPaths() {
-    SetProcessPaths(Utf8ToWide(platform::ExecutableFolder()), Utf8ToWide(platform::TempFolder()));
+    // The helpers' configuration files hold a node's secret, so the client's temporary folder
+    // is one that only this user can enter.
+    SetProcessPaths(Utf8ToWide(platform::ExecutableFolder()),
+                    Utf8ToWide(platform::PrivateFolder(WideToUtf8(kProductName))));
     return !ModuleFolder().empty();
 }
 

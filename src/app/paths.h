@@ -6,8 +6,9 @@
 
 inline constexpr wchar_t kProductName[] = L"Tervane";
 
-// Fixes the module and temp folders from the running executable and the environment.
-// False when the module folder cannot be found.
+// Fixes the module folder from the running executable and the temp folder as the user's
+// private folder of the product (created when missing). False when the module folder cannot
+// be found.
 bool InitProcessPaths();
 
 // Points the paths at the given folders (each with its trailing separator); the database is

@@ -2,8 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <filesystem>
-#include <system_error>
+#include "platform/private_files.h"
 
 namespace {
 
@@ -76,20 +75,15 @@ int64_t SqliteStatement::ColumnInt(int column) const {
 }
 
 SqliteDatabase::SqliteDatabase(const std::string& utf8Path) {
-    std::error_code ignored;
-    const bool existed = std::filesystem::exists(utf8Path, ignored);
+    // The settings hold passwords: the file is born readable by its owner only (SQLite would
+    // create it by the umask), and its journals take their mode from it.
+    platform::CreatePrivateFile(utf8Path);
     int rc = sqlite3_open_v2(utf8Path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
     if (rc != SQLITE_OK) {
         SqliteError error(rc, db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
         sqlite3_close(db_);
         throw error;
-    }
-    if (!existed) {
-        // The settings hold passwords; journals inherit these permissions from the file.
-        std::filesystem::permissions(
-            utf8Path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-            ignored);
     }
 }
 

@@ -45,8 +45,8 @@ private:
 
 class SqliteDatabase {
 public:
-    // Opens the file read-write, creating it when absent. A file created here is made
-    // readable and writable by its owner only.
+    // Opens the file read-write, creating it when absent. A file created here is readable and
+    // writable by its owner only from its first moment.
     explicit SqliteDatabase(const std::string& utf8Path);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;

@@ -3,10 +3,8 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
-#include <cstdarg>
 
 #include "platform/text_codec.h"
-#include "platform/wide_format.h"
 
 namespace {
 
@@ -116,14 +114,6 @@ std::wstring LowerAscii(std::wstring text) {
 
 std::wstring IntToText(int32_t value) {
     return FormatText(L"%d", value);
-}
-
-std::wstring FormatText(const wchar_t* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::wstring text = platform::FormatWide(format, args);
-    va_end(args);
-    return text;
 }
 
 std::string PercentEncode(std::string_view bytes, std::string_view keep) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/wide_format.h"
+
 // Traffic amount with two decimals and a unit: "1.50MB", "512.00Byte", "0.00 Byte".
 std::wstring FormatSize(double bytes);
 
@@ -31,9 +33,14 @@ std::wstring LowerAscii(std::wstring text);
 
 std::wstring IntToText(int32_t value);
 
-// printf into a wide string of exactly the formatted length. As in Windows wide formats,
-// "%s" and "%c" take wide arguments; "%hs"/"%hc" and "%S"/"%C" take narrow ones.
-std::wstring FormatText(const wchar_t* format, ...);
+// printf into a wide string of exactly the formatted length, numbers in the C locale. As in
+// Windows wide formats, "%s" and "%c" take wide arguments, "%hs"/"%hc" and "%S"/"%C" narrow
+// ones (a narrow text is UTF-8). A template that does not fit its arguments (see
+// platform::FormatWide) comes back as written.
+template <typename... Args>
+std::wstring FormatText(const wchar_t* format, const Args&... args) {
+    return platform::FormatWideOf(format, args...);
+}
 
 // More than 4 characters with at least one "." and one "@".
 bool LooksLikeMail(std::wstring_view text);

@@ -4,6 +4,8 @@
 
 #include "app/paths.h"
 #include "app/strings.h"
+#include "app/workers.h"
+#include "platform/process_signals.h"
 #include "platform/single_instance.h"
 #include "skin/skin_menu.h"
 #include "skin/skin_resources.h"
@@ -13,6 +15,8 @@ namespace {
 constexpr wchar_t kActivationName[] = L"{D48CAS9da3-4925-4543F1Sb-E89F92-23U42KSTP}";
 constexpr wchar_t kAlreadyRunningText[] = L"岚舟加速器已在后台运行，请双击任务栏小图标激活程序";
 constexpr wchar_t kAlreadyRunningCaption[] = L"只能运行一个实例";
+// How long the closing client waits for its workers to leave libcurl.
+constexpr uint32_t kShutdownWaitMs = 3000;
 
 const UINT activationMessage = SkinUI::RegisterWindowMessage(kActivationName);
 
@@ -46,11 +50,16 @@ bool CTervane::InitInstance() {
 }
 
 int CTervane::Run() {
+    platform::IgnoreBrokenPipeSignal();
     curl_global_init(CURL_GLOBAL_ALL);
     std::unique_ptr<CSkinDialog> mainDialog = makeMainDialog_();
     SetMainWindow(mainDialog.get());
     mainDialog->DoModal(nullptr);
-    curl_global_cleanup();
+    // Web probes and downloads run on threads nobody joins. Cleaning libcurl up under one of
+    // them is undefined, while leaving it to the end of the process is harmless.
+    if (WaitForWorkers(kShutdownWaitMs)) {
+        curl_global_cleanup();
+    }
     SetMainWindow(nullptr);
     mainDialog.reset();
     return 0;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/strings.h"
+#include "platform/private_files.h"
 
 namespace {
 
@@ -14,8 +15,19 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// Configuration files carry secrets: created for their owner only, never through a link.
 File OpenFile(const std::wstring& path, const char* mode) {
-    return File(std::fopen(WideToUtf8(path).c_str(), mode));
+    return File(platform::OpenFileNoFollow(WideToUtf8(path), mode));
+}
+
+std::string ReadToEnd(std::FILE* file) {
+    std::string bytes;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        bytes.append(buffer, got);
+    }
+    return bytes;
 }
 
 bool AppendBytes(const std::wstring& path, const std::string& bytes) {
@@ -34,13 +46,16 @@ std::wstring ReadWholeFile(const std::wstring& path) {
         return L"";
     }
     std::rewind(file.get());
-    std::string bytes;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.append(buffer, got);
+    return AnsiToWide(ReadToEnd(file.get()));
+}
+
+bool ReadFileBytes(const std::wstring& path, std::string& bytes) {
+    File file = OpenFile(path, "rb");
+    if (!file) {
+        return false;
     }
-    return AnsiToWide(bytes);
+    bytes = ReadToEnd(file.get());
+    return true;
 }
 
 bool FileExists(const std::wstring& path) {

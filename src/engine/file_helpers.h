@@ -7,6 +7,8 @@
 
 // Whole file as wide text; the file is created empty when missing. "" when it cannot be opened.
 std::wstring ReadWholeFile(const std::wstring& path);
+// Every byte of an existing file; false when it cannot be opened.
+bool ReadFileBytes(const std::wstring& path, std::string& bytes);
 bool FileExists(const std::wstring& path);
 bool RemoveFile(const std::wstring& path);
 // Append to the file (created when missing); false when it cannot be opened.

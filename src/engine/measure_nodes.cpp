@@ -10,17 +10,26 @@ namespace {
 
 // Every dispatcher and probe thread started and not yet seen ended. Several callers (the
 // catalogue loader, the group views, the bridge selector) measure at once.
-std::mutex probeThreadsMutex;
-std::vector<platform::Thread> probeThreads;
+struct ProbeThreads {
+    std::mutex mutex;
+    std::vector<platform::Thread> threads;
+};
+
+// Never destroyed: a dispatcher may still be starting probes while the process exits.
+ProbeThreads& Probes() {
+    static ProbeThreads* probes = new ProbeThreads;
+    return *probes;
+}
 
 void Remember(const platform::Thread& thread) {
-    std::lock_guard lock(probeThreadsMutex);
-    probeThreads.push_back(thread);
+    std::lock_guard lock(Probes().mutex);
+    Probes().threads.push_back(thread);
 }
 
 void ForgetEndedThreads() {
-    std::lock_guard lock(probeThreadsMutex);
-    std::erase_if(probeThreads, [](const platform::Thread& thread) { return thread.HasEnded(); });
+    std::lock_guard lock(Probes().mutex);
+    std::erase_if(Probes().threads,
+                  [](const platform::Thread& thread) { return thread.HasEnded(); });
 }
 
 void WaitForBatch(const std::vector<platform::Thread>& batch, uint32_t timeoutMs) {
@@ -75,14 +84,13 @@ bool WaitForNodeProbes(uint32_t timeoutMs) {
     const uint32_t start = platform::TickCount();
     for (;;) {
         platform::Thread pending;
+        ForgetEndedThreads();
         {
-            std::lock_guard lock(probeThreadsMutex);
-            std::erase_if(probeThreads,
-                          [](const platform::Thread& thread) { return thread.HasEnded(); });
-            if (probeThreads.empty()) {
+            std::lock_guard lock(Probes().mutex);
+            if (Probes().threads.empty()) {
                 return true;
             }
-            pending = probeThreads.front();
+            pending = Probes().threads.front();
         }
         uint32_t elapsed = platform::TickCount() - start;
         if (elapsed >= timeoutMs || !pending.Wait(timeoutMs - elapsed)) {

@@ -48,9 +48,10 @@ bool IcmpEchoProbe(const IcmpContext& context, ProbedNode& node, NodeDelayReceiv
     if (!platform::ResolveIPv4(WideToOem(ProbeHostOf(node)), address)) {
         return false;
     }
-    static const std::string payload(kEchoPayloadBytes, kEchoPayloadByte);
+    // Never destroyed: probe threads may still be echoing while the process exits.
+    static const std::string* payload = new std::string(kEchoPayloadBytes, kEchoPayloadByte);
     const int32_t roundTrip =
-        ReportedDelay(platform::IcmpEcho(context.socketKind, address, payload, kProbeTimeoutMs));
+        ReportedDelay(platform::IcmpEcho(context.socketKind, address, *payload, kProbeTimeoutMs));
     if (roundTrip >= 0) {
         node.delay = roundTrip;
     }

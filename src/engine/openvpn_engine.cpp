@@ -229,11 +229,13 @@ bool OpenVpnEngine::StartBridgeTunnel() {
     return true;
 }
 
-bool OpenVpnEngine::StartConfuseTunnel() {
+bool OpenVpnEngine::StartConfuseTunnel(bool restart) {
     if (params->confuse.empty()) {
         return false;
     }
-    ++confuseStarts;
+    if (!restart) {
+        ++confuseStarts;
+    }
     if (!confuseRedirector.Open(
             ConfuseTunnelArguments(ModuleFolder(), *params, bridgePort, confusePort),
             WideToUtf8(ModuleFolder()))) {
@@ -244,8 +246,10 @@ bool OpenVpnEngine::StartConfuseTunnel() {
 }
 
 // Runs with startMutex_ held.
-bool OpenVpnEngine::StartVpn() {
-    ++vpnStarts;
+bool OpenVpnEngine::StartVpn(bool restart) {
+    if (!restart) {
+        ++vpnStarts;
+    }
     std::wstring socketPath = ManagementSocketPath();
     if (!vpnRedirector.Open(VpnArguments(ModuleFolder(), *params, vpnRemotePort, socketPath),
                             WideToUtf8(ModuleFolder()))) {
@@ -321,15 +325,11 @@ void OpenVpnEngine::OnVpnEnded(CRedirector* source, const std::wstring& text) {
         if (!running) {
             return;
         }
-        // A restart is the same start again, not a new attempt.
+        // A restart is the same start again, not a new attempt: the counters stay.
         if (source == &confuseRedirector) {
-            int32_t starts = confuseStarts;
-            StartConfuseTunnel();
-            confuseStarts = starts;
+            StartConfuseTunnel(true);
         } else if (source == &vpnRedirector) {
-            int32_t starts = vpnStarts;
-            StartVpn();
-            vpnStarts = starts;
+            StartVpn(true);
         }
     }
     AppendWideText(LogPathOf(source), text);

@@ -45,8 +45,9 @@ private:
     bool CheckAdapter();
     bool InstallDriver();
     bool StartBridgeTunnel();
-    bool StartConfuseTunnel();
-    bool StartVpn();
+    // `restart`: the same start again after the helper ended; not counted as an attempt.
+    bool StartConfuseTunnel(bool restart = false);
+    bool StartVpn(bool restart = false);
     std::string OnManagementLine(const std::string& line, bool& credentialsAsked);
     void EndHelpers();
     std::wstring LogPathOf(const CRedirector* source) const;

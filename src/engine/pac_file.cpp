@@ -1,8 +1,5 @@
 #include "engine/pac_file.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "app/paths.h"
 #include "app/strings.h"
 #include "engine/file_helpers.h"
@@ -19,12 +16,10 @@ std::wstring FillPacTemplate(std::wstring templateText, const std::wstring& prox
 }
 
 std::wstring ReadPacTemplate() {
-    std::ifstream file(WideToUtf8(ModuleFolder() + platform::program_names::kPacTemplate),
-                       std::ios::binary);
-    if (!file) {
+    std::string bytes;
+    if (!ReadFileBytes(ModuleFolder() + platform::program_names::kPacTemplate, bytes)) {
         return {};
     }
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     return AnsiToWide(bytes);
 }
 

@@ -2,15 +2,13 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <set>
 #include <string>
 
 #include "app/paths.h"
 #include "app/strings.h"
+#include "engine/file_helpers.h"
 #include "engine/pac_request.h"
 #include "platform/clock.h"
 #include "platform/tcp_server.h"
@@ -39,7 +37,7 @@ void SetPacPort(uint16_t port) {
 // What the listener and the connection threads share; it outlives the server object when a
 // connection thread is still finishing.
 struct PacServer::Shared {
-    std::filesystem::path documentRoot;
+    std::wstring documentRoot;  // with a trailing separator
     uint32_t requestTimeoutMs = 0;
     platform::TcpListener listener;
     std::mutex mutex;
@@ -54,13 +52,12 @@ using Shared = PacServer::Shared;
 
 // Only the generated PAC file is ever served: the target is compared, never used as a path.
 void ServeFile(Shared& shared, platform::TcpConnection& connection, const std::string& target) {
-    std::ifstream file(shared.documentRoot / "proxy.pac", std::ios::binary);
-    if (target != kServedTarget || !file) {
+    // Read first so that the Content-Length always matches the bytes that follow.
+    std::string body;
+    if (target != kServedTarget || !ReadFileBytes(shared.documentRoot + L"proxy.pac", body)) {
         connection.SendAll(kNotFound, sizeof(kNotFound) - 1, shared.requestTimeoutMs);
         return;
     }
-    // Read first so that the Content-Length always matches the bytes that follow.
-    std::string body((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::string head =
         WideToUtf8(FormatText(L"HTTP/1.1 200 OK\nContent-Length: %ld\nContent-Type: "
                               L"application/x-ns-proxy-autoconfig\nConnection: Close\n\n",
@@ -160,7 +157,7 @@ void Listen(const std::shared_ptr<Shared>& shared) {
 }  // namespace
 
 PacServer::PacServer(uint32_t requestTimeoutMs) : shared_(std::make_shared<Shared>()) {
-    shared_->documentRoot = std::filesystem::path(WideToUtf8(ModuleFolder()));
+    shared_->documentRoot = ModuleFolder();
     shared_->requestTimeoutMs = requestTimeoutMs;
 }
 

@@ -1,25 +1,15 @@
 #include "engine/ports.h"
 
-#include <mutex>
 #include <optional>
 
 #include "app/strings.h"
 #include "engine/net_table_parser.h"
+#include "platform/c_rand.h"
 #include "platform/net_tables.h"
 
 namespace {
 
 constexpr int kMaxPortTries = 10000;
-
-// The C runtime generator the port choice was made with (never seeded): numbers 0..32767, the
-// same sequence in every run, shared by the whole process.
-int NextPortRandom() {
-    static std::mutex mutex;
-    static uint32_t state = 1;
-    std::lock_guard lock(mutex);
-    state = state * 214013u + 2531011u;
-    return static_cast<int>((state >> 16) & 0x7FFF);
-}
 
 std::optional<RouteRow> FirstDefaultRoute() {
     std::string text;
@@ -36,7 +26,7 @@ std::optional<RouteRow> FirstDefaultRoute() {
 uint16_t FindFreePort(uint16_t startPort) {
     uint16_t candidate = startPort;
     for (int tries = 0; tries < kMaxPortTries && IsPortInUse(candidate); ++tries) {
-        candidate = static_cast<uint16_t>(NextPortRandom() % 65535 + 1025);
+        candidate = static_cast<uint16_t>(platform::CRand() % 65535 + 1025);
     }
     return candidate;
 }

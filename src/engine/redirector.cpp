@@ -4,10 +4,12 @@
 #include <atomic>
 #include <cerrno>
 #include <string_view>
+#include <vector>
 
 #include "app/strings.h"
 #include "engine/command_line.h"
 #include "platform/child_process.h"
+#include "platform/clock.h"
 #include "platform/thread.h"
 
 namespace {
@@ -72,24 +74,13 @@ void CRedirector::OnError(const std::wstring& text) {
 }
 
 void CRedirector::Close() {
-    std::shared_ptr<Session> session;
+    std::vector<std::shared_ptr<Session>> pending;
     {
         std::lock_guard lock(mutex_);
-        session = std::move(session_);
+        RetireCurrent();
+        pending = retired_;
     }
-    if (!session) {
-        return;
-    }
-    session->released = true;
-    if (readerSessionOfThisThread == session.get()) {
-        return;  // the reader ends after the callback that called us returns
-    }
-    session->console.Wake();
-    if (!session->reader.Wait(kReaderStopWaitMs)) {
-        // Stuck in an owner's callback; threads cannot be ended from outside here, but once
-        // the callback returns the reader stops without touching this redirector again.
-        OnError(L"The redir thread is dead\r\n");
-    }
+    WaitForReaders(pending);
 }
 
 bool CRedirector::Open(const std::wstring& commandLine) {
@@ -98,23 +89,68 @@ bool CRedirector::Open(const std::wstring& commandLine) {
 
 bool CRedirector::Open(const std::vector<std::string>& arguments,
                        const std::string& workingDirectory) {
-    Close();
-    auto session = std::make_shared<Session>();
-    int error = session->console.Start(arguments, workingDirectory);
-    if (error == 0) {
+    std::vector<std::shared_ptr<Session>> pending;
+    int error = 0;
+    {
+        // One lock from letting go of the running session to holding the new one: two Opens
+        // at once each start a child, and the one displaced is let go like any closed one.
         std::lock_guard lock(mutex_);
-        session_ = session;
-        // Under the lock, so that Close never sees a session without its reader.
-        session->reader = platform::Thread::Start([this, session] { ReadUntilEnd(session); });
-        if (session->reader.IsValid()) {
-            return true;
+        RetireCurrent();
+        pending = retired_;
+        auto session = std::make_shared<Session>();
+        error = session->console.Start(arguments, workingDirectory);
+        if (error == 0) {
+            session->reader = platform::Thread::Start([this, session] { ReadUntilEnd(session); });
+            if (session->reader.IsValid()) {
+                session_ = std::move(session);
+            } else {
+                error = EAGAIN;
+            }
         }
-        session_.reset();
-        error = EAGAIN;
+    }
+    WaitForReaders(pending);
+    if (error == 0) {
+        return true;
     }
     OnError(FormatText(L"Redirect console error: %x\r\n", static_cast<unsigned>(error)));
     errno = error;
     return false;
+}
+
+void CRedirector::ForgetEndedReaders() {
+    std::erase_if(retired_, [](const std::shared_ptr<Session>& session) {
+        return session->reader.HasEnded();
+    });
+}
+
+void CRedirector::RetireCurrent() {
+    ForgetEndedReaders();
+    if (session_) {
+        session_->released = true;
+        session_->console.Wake();
+        retired_.push_back(std::move(session_));
+    }
+}
+
+void CRedirector::WaitForReaders(const std::vector<std::shared_ptr<Session>>& sessions) {
+    const uint32_t start = platform::TickCount();
+    for (const std::shared_ptr<Session>& session : sessions) {
+        if (readerSessionOfThisThread == session.get()) {
+            continue;  // the reader ends after the callback that called us returns
+        }
+        const uint32_t elapsed = platform::TickCount() - start;
+        const uint32_t left = elapsed < kReaderStopWaitMs ? kReaderStopWaitMs - elapsed : 0;
+        if (!session->reader.Wait(left)) {
+            // Stuck in an owner's callback; threads cannot be ended from outside here, but
+            // once the callback returns the reader stops without touching this redirector.
+            OnError(L"The redir thread is dead\r\n");
+            break;
+        }
+    }
+    // The terminal of a let-go session closes with its last holder: held on here, it would
+    // leave a child that writes on blocked for ever.
+    std::lock_guard lock(mutex_);
+    ForgetEndedReaders();
 }
 
 bool CRedirector::Write(const std::wstring& text) {
@@ -130,40 +166,51 @@ void CRedirector::ReadUntilEnd(const std::shared_ptr<Session>& session) {
     readerSessionOfThisThread = session.get();
     char buffer[kChunkBytes];
     size_t held = 0;  // start of a character that the previous chunk did not finish
-    while (!session->released) {
+    // Every call into the owner is preceded by a look at `released`: once let go, the reader
+    // must not touch this redirector, which may already be gone.
+    for (bool reading = true; reading && !session->released;) {
         size_t got = 0;
         auto status = session->console.Read(buffer + held, kChunkBytes - held, got);
-        if (status == platform::ChildConsole::ReadStatus::kData) {
-            size_t size = held + got;
-            held = IncompleteUtf8Tail(buffer, size);
-            // A chunk ends after its last whole line when more output follows at once; a
-            // full chunk without any line end goes as it is.
-            size_t unfinished = UnfinishedLineTail(buffer, size);
-            bool roomForMore = unfinished < size || size < kChunkBytes;
-            if (unfinished > held && roomForMore &&
-                session->console.OutputArrives(kLineRestWaitMs)) {
-                held = unfinished;
-            }
-            if (held == size) {
-                continue;
-            }
-            std::wstring text;
-            AnsiToWide(std::string_view(buffer, size - held), text, 512);
-            std::copy(buffer + size - held, buffer + size, buffer);
-            OnOutput(text);
-        } else if (status == platform::ChildConsole::ReadStatus::kEnded) {
-            if (held > 0) {
-                OnOutput(AnsiToWide(std::string_view(buffer, held)));
-            }
-            if (endedCallback && !session->released) {
-                endedCallback(this, L"Child process ended");
-            }
+        if (session->released) {
             break;
-        } else if (status == platform::ChildConsole::ReadStatus::kFailed) {
-            OnError(L"Read stdout pipe error\r\n");
-            break;
-        } else {
-            break;  // woken by Close
+        }
+        switch (status) {
+            case platform::ChildConsole::ReadStatus::kData: {
+                size_t size = held + got;
+                held = IncompleteUtf8Tail(buffer, size);
+                // A chunk ends after its last whole line when more output follows at once; a
+                // full chunk without any line end goes as it is.
+                size_t unfinished = UnfinishedLineTail(buffer, size);
+                bool roomForMore = unfinished < size || size < kChunkBytes;
+                if (unfinished > held && roomForMore &&
+                    session->console.OutputArrives(kLineRestWaitMs)) {
+                    held = unfinished;
+                }
+                if (held == size) {
+                    continue;
+                }
+                std::wstring text;
+                AnsiToWide(std::string_view(buffer, size - held), text, 512);
+                std::copy(buffer + size - held, buffer + size, buffer);
+                OnOutput(text);
+                break;
+            }
+            case platform::ChildConsole::ReadStatus::kEnded:
+                if (held > 0) {
+                    OnOutput(AnsiToWide(std::string_view(buffer, held)));
+                }
+                if (!session->released && endedCallback) {
+                    endedCallback(this, L"Child process ended");
+                }
+                reading = false;
+                break;
+            case platform::ChildConsole::ReadStatus::kFailed:
+                OnError(L"Read stdout pipe error\r\n");
+                reading = false;
+                break;
+            case platform::ChildConsole::ReadStatus::kWoken:
+                reading = false;
+                break;
         }
     }
     if (!session->released) {

@@ -27,13 +27,15 @@ public:
     // any thread, the reader thread (inside a callback) included, and any number of times.
     virtual void Close();
 
-    // Starts the child and its reader thread; a running redirector is closed first.
+    // Starts the child and its reader thread; a running redirector is closed first. Calls
+    // from several threads at once are served one after the other.
     bool Open(const std::wstring& commandLine);
     // The same from an argument list (program first, UTF-8), for arguments that hold values
     // from outside: each stays exactly one argument, whatever spaces or quotes it contains. The
     // child runs in `workingDirectory` when that is not empty.
     bool Open(const std::vector<std::string>& arguments, const std::string& workingDirectory = "");
-    // Sends exactly the text's bytes to the child's input in one write.
+    // Sends exactly the text's bytes to the child's input, waiting (bounded) while the child
+    // has not yet read what came before; false when the child is gone or never reads.
     bool Write(const std::wstring& text);
 
     // Set by the owner before the first Open and never changed.
@@ -45,7 +47,15 @@ private:
     struct Session;
     void ReadUntilEnd(const std::shared_ptr<Session>& session);
     void Release(const std::shared_ptr<Session>& session);
+    // Lets go of the running session (under mutex_); its reader stops at its next look.
+    void RetireCurrent();
+    void ForgetEndedReaders();  // under mutex_
+    // Bounded wait for the readers of let-go sessions, never for the calling reader itself.
+    void WaitForReaders(const std::vector<std::shared_ptr<Session>>& sessions);
 
     std::mutex mutex_;
     std::shared_ptr<Session> session_;
+    // Let-go sessions whose readers may not have ended yet; Close waits for them too, so no
+    // callback comes after Close returns.
+    std::vector<std::shared_ptr<Session>> retired_;
 };

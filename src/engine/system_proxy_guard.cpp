@@ -1,12 +1,11 @@
 #include "engine/system_proxy_guard.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "app/paths.h"
 #include "app/strings.h"
+#include "engine/file_helpers.h"
 #include "engine/pac_file.h"
 #include "platform/system_proxy_settings.h"
 
@@ -16,8 +15,8 @@ constexpr wchar_t kNoteFileName[] = L"proxy.owned";
 constexpr char kAutoConfigTag[] = "auto ";
 constexpr char kFixedProxyTag[] = "fixed ";
 
-std::filesystem::path NotePath() {
-    return std::filesystem::path(WideToUtf8(ModuleFolder() + kNoteFileName));
+std::wstring NotePath() {
+    return ModuleFolder() + kNoteFileName;
 }
 
 struct OwnedValues {
@@ -26,12 +25,13 @@ struct OwnedValues {
 };
 
 bool ReadNote(OwnedValues& owned) {
-    std::ifstream file(NotePath());
-    if (!file) {
+    std::string note;
+    if (!ReadFileBytes(NotePath(), note)) {
         return false;
     }
-    std::string line;
-    while (std::getline(file, line)) {
+    std::vector<std::string> lines;
+    SplitAny(note, "\n", lines);
+    for (const std::string& line : lines) {
         std::string_view text = line;
         if (text.starts_with(kAutoConfigTag)) {
             owned.autoConfigUrls.push_back(Utf8ToWide(text.substr(sizeof(kAutoConfigTag) - 1)));
@@ -57,14 +57,12 @@ void NoteOwnedSystemProxy(OwnedProxySetting kind, const std::wstring& value) {
             value)) {
         return;
     }
-    std::ofstream file(NotePath(), std::ios::app);
-    file << (kind == OwnedProxySetting::kAutoConfigUrl ? kAutoConfigTag : kFixedProxyTag)
-         << WideToUtf8(value) << '\n';
+    const char* tag = kind == OwnedProxySetting::kAutoConfigUrl ? kAutoConfigTag : kFixedProxyTag;
+    AppendWideText(NotePath(), Utf8ToWide(tag) + value + L"\n");
 }
 
 void ForgetOwnedSystemProxy() {
-    std::error_code ignored;
-    std::filesystem::remove(NotePath(), ignored);
+    RemoveFile(NotePath());
 }
 
 bool RestoreSystemProxyAfterCrash() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,14 +30,20 @@ inline constexpr wchar_t kGroupTypeOverseas[] = L"overseas";
 struct NodeGroup {
     std::wstring name;
     std::wstring type;
-    std::wstring code;                         // flag image "flag/" + code + ".png"
-    std::map<std::wstring, NodeRecord> nodes;  // by ip
+    std::wstring code;  // flag image "flag/" + code + ".png"
+    // The addresses of the group's public nodes. Each node's record is held once, in
+    // NodeCatalogue::nodes, where the probes' measurements land too.
+    std::set<std::wstring> nodes;
 };
 
 struct NodeCatalogue {
     std::vector<NodeGroup> groups;             // public groups, answer order
     std::map<std::wstring, NodeRecord> nodes;  // every public node by ip (the later one wins)
     std::vector<NodeRecord> privateNodes;      // never probed, never chosen automatically
+
+    // The records of a group's nodes in answer order (by index); an address without a record
+    // has none.
+    std::vector<const NodeRecord*> NodesOf(const NodeGroup& group) const;
 
     // The records the probes measure (all public nodes).
     std::vector<ProbedNode*> NodesToMeasure() {

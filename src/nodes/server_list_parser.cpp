@@ -1,5 +1,6 @@
 #include "nodes/server_list_parser.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "webapi/answer_frame.h"
@@ -49,7 +50,7 @@ void ReadServer(const XMLElement& server, int32_t& nextIndex, NodeCatalogue& cat
             continue;
         }
         NodeRecord node = ReadPublicNode(*element, group, nextIndex);
-        group.nodes[node.ip] = node;
+        group.nodes.insert(node.ip);
         catalogue.nodes[node.ip] = std::move(node);
     }
     if (!isPrivate) {
@@ -57,20 +58,46 @@ void ReadServer(const XMLElement& server, int32_t& nextIndex, NodeCatalogue& cat
     }
 }
 
+template <typename Visit>
+void ForEachServer(const XMLElement& root, Visit visit) {
+    for (const auto* list = root.FirstChildElement("list"); list != nullptr;
+         list = list->NextSiblingElement("list")) {
+        for (const auto* server = list->FirstChildElement("server"); server != nullptr;
+             server = server->NextSiblingElement("server")) {
+            visit(*server);
+        }
+    }
+}
+
+bool WithinLimits(const XMLElement& root) {
+    size_t groups = 0;
+    size_t nodes = 0;
+    ForEachServer(root, [&](const XMLElement& server) {
+        ++groups;
+        for (const auto* node = server.FirstChildElement("node"); node != nullptr;
+             node = node->NextSiblingElement("node")) {
+            ++nodes;
+        }
+    });
+    return groups <= kMaxServerListGroups && nodes <= kMaxServerListNodes;
+}
+
+// Every element takes at least one "<", so a text with far more of them than an answer within
+// the limits needs is refused before its document is built.
+bool FewEnoughTags(const std::string& text) {
+    constexpr size_t kMaxTags = 2 * (kMaxServerListNodes + kMaxServerListGroups) + 1000;
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '<')) <= kMaxTags;
+}
+
 }  // namespace
 
 bool ParseServerList(std::string text, NodeCatalogue& catalogue) {
     AnswerFrame frame;
-    if (!frame.Parse(std::move(text))) {
+    if (!FewEnoughTags(text) || !frame.Parse(std::move(text)) || !WithinLimits(*frame.Root())) {
         return false;
     }
     int32_t nextIndex = 0;
-    for (const auto* list = frame.Root()->FirstChildElement("list"); list != nullptr;
-         list = list->NextSiblingElement("list")) {
-        for (const auto* server = list->FirstChildElement("server"); server != nullptr;
-             server = server->NextSiblingElement("server")) {
-            ReadServer(*server, nextIndex, catalogue);
-        }
-    }
+    ForEachServer(*frame.Root(),
+                  [&](const XMLElement& server) { ReadServer(server, nextIndex, catalogue); });
     return true;
 }

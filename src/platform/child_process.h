@@ -38,7 +38,8 @@ public:
     // after Wake.
     bool OutputArrives(uint32_t withinMs) const;
     void Wake();
-    // One write of exactly these bytes; false when not all of them could be written at once.
+    // Writes all of these bytes, waiting (at most a few seconds in all) while the terminal is
+    // full; false when the child's side is gone or it did not read them in time.
     bool Write(std::string_view bytes);
 
 private:

@@ -9,7 +9,6 @@ namespace platform {
 
 // Dotted IPv4 text as inet_addr reads it ("127.1" included); no name lookup.
 bool ParseIPv4(const std::string& text, uint32_t& address);
-std::string IPv4ToText(uint32_t address);
 
 // First IPv4 address of a host name or dotted text.
 bool ResolveIPv4(const std::string& host, uint32_t& address);

@@ -14,7 +14,10 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // Becomes the running instance of name, or returns null when another process is.
+    // Becomes the running instance of name, or returns null when another process holds the
+    // lock. A lock file that belongs to another user, or one that cannot be locked at all, is
+    // not taken as a running instance: this process then runs as the one (and says so on
+    // standard error).
     // onActivate runs on a listener thread of its own whenever a later start asks.
     // folder: where the lock and socket live; empty means $XDG_RUNTIME_DIR, else /tmp.
     static std::unique_ptr<SingleInstance> Acquire(const std::string& name,

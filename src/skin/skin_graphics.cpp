@@ -43,7 +43,7 @@ void Graphics::DrawImage(const std::wstring& image, float x, float y, float widt
 }
 
 void Graphics::DrawImageCentred(const std::wstring& image, const Rect& dest) {
-    const QImage& pixmap = skin::SkinImage(image);
+    const QImage pixmap = skin::SkinImage(image);
     QSizeF size = pixmap.size();
     if (size.width() > dest.Width() || size.height() > dest.Height()) {
         size.scale(dest.Width(), dest.Height(), Qt::KeepAspectRatio);
@@ -56,7 +56,7 @@ void Graphics::DrawImageCentred(const std::wstring& image, const Rect& dest) {
 
 void Graphics::DrawImageFrame(const std::wstring& image, int frame, int frameCount,
                               const Rect& dest) {
-    const QImage& pixmap = skin::SkinImage(image);
+    const QImage pixmap = skin::SkinImage(image);
     if (frameCount <= 0 || frame < 0 || frame >= frameCount) {
         return;
     }

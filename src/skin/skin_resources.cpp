@@ -168,7 +168,7 @@ Image GetImage(const std::wstring& name) {
 }
 
 Size GetImageSize(const std::wstring& name) {
-    const QImage& image = skin::SkinImage(name);
+    const QImage image = skin::SkinImage(name);
     return Size{image.width(), image.height()};
 }
 
@@ -196,7 +196,7 @@ std::wstring GetLayoutPath(const std::wstring& file) {
 
 namespace skin {
 
-const QImage& SkinImage(const std::wstring& name) {
+QImage SkinImage(const std::wstring& name) {
     SkinUI::SkinTables& tables = SkinUI::Tables();
     std::lock_guard guard(tables.mutex);
     auto found = tables.images.find(name);

@@ -3,11 +3,9 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
-#include <cstdarg>
 #include <cstdlib>
 
 #include "platform/text_codec.h"
-#include "platform/wide_format.h"
 
 namespace SkinUI {
 
@@ -18,14 +16,6 @@ bool OpenURL(const std::wstring& url) {
     }
     const QUrl target = QFileInfo::exists(text) ? QUrl::fromLocalFile(text) : QUrl(text);
     return target.isValid() && QDesktopServices::openUrl(target);
-}
-
-std::wstring StringFormat(const wchar_t* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::wstring text = platform::FormatWide(format, args);
-    va_end(args);
-    return text;
 }
 
 long StringToLong(const std::wstring& text) {

@@ -27,9 +27,10 @@ struct Registration {
 };
 
 std::mutex registryMutex;
+// Never destroyed: workers may still look windows up while the process exits.
 std::map<std::uintptr_t, Registration>& Registry() {
-    static std::map<std::uintptr_t, Registration> registry;
-    return registry;
+    static auto* registry = new std::map<std::uintptr_t, Registration>;
+    return *registry;
 }
 std::uintptr_t nextHandle = 0x10000;
 

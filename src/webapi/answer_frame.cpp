@@ -1,5 +1,7 @@
 #include "webapi/answer_frame.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <string_view>
 
@@ -63,7 +65,8 @@ void ReadReal(const tinyxml2::XMLElement& element, const char* name, double& fie
 
 void ReadReal(const tinyxml2::XMLElement& element, const char* name, float& field) {
     if (const char* value = element.Attribute(name)) {
-        field = static_cast<float>(LeadingReal(value));
+        // Converting a double beyond the float range is undefined: clamp it first.
+        field = static_cast<float>(std::clamp<double>(LeadingReal(value), -FLT_MAX, FLT_MAX));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/strings.h"
+#include "app/workers.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ void SetRequestsAborted(bool aborted) {
 }
 
 int32_t HttpRequest(std::wstring url, std::wstring* body, std::wstring method, int32_t timeout) {
+    const WorkerScope inLibcurl;  // the application waits for it before cleaning libcurl up
     EasyHandle curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) {
         return 0;
@@ -148,6 +150,7 @@ int32_t HttpRequest(std::wstring url, std::wstring* body, std::wstring method, i
 
 int32_t HttpDownload(std::wstring url, const std::wstring* path, const ProgressHook* progress,
                      bool resume, std::wstring method) {
+    const WorkerScope inLibcurl;  // the application waits for it before cleaning libcurl up
     EasyHandle curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) {
         return 0;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <memory>
 
+#include "app/workers.h"
 #include "webapi/mail_message.h"
 
 namespace {
@@ -53,6 +54,7 @@ struct Transfer {
 
 CURLcode Perform(const Transfer& transfer, const std::string& userName, const std::string& password,
                  int32_t port, const MailTimeLimits& limits) {
+    const WorkerScope inLibcurl;  // the application waits for it before cleaning libcurl up
     EasyHandle curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) {
         return CURLE_FAILED_INIT;

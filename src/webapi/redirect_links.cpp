@@ -1,9 +1,8 @@
 #include "webapi/redirect_links.h"
 
-#include <cstdlib>
-
 #include "app/paths.h"
 #include "app/strings.h"
+#include "platform/c_rand.h"
 #include "webapi/request_envelope.h"
 #include "webapi/shared_server_list.h"
 
@@ -56,7 +55,7 @@ std::wstring RedirectLink(RedirectPage page, const std::wstring& account,
         return std::wstring();
     }
     return RedirectLink(domains.front().url, page, account, password,
-                        CarriesRandom(page) ? std::rand() : 0);
+                        CarriesRandom(page) ? platform::CRand() : 0);
 }
 
 std::wstring RedirectLink(const std::wstring& baseUrl, RedirectPage page,

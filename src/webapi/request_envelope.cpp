@@ -1,10 +1,10 @@
 #include "webapi/request_envelope.h"
 
 #include <charconv>
-#include <cstdlib>
 
 #include "app/paths.h"
 #include "app/strings.h"
+#include "platform/c_rand.h"
 #include "platform/clock.h"
 #include "webapi/http_transport.h"
 
@@ -38,7 +38,7 @@ struct Attempt {
 Attempt Perform(const std::wstring& baseUrl, const ApiCall& call) {
     Attempt attempt;
     const uint32_t started = platform::TickCount();
-    std::wstring url = BuildRequestUrl(baseUrl, call, std::rand());
+    std::wstring url = BuildRequestUrl(baseUrl, call, platform::CRand());
     attempt.sent = !url.empty();
     if (attempt.sent) {
         attempt.status = HttpRequest(std::move(url), &attempt.body, L"POST", call.timeout);

@@ -9,12 +9,14 @@ bool SameAddress(const DomainEntry& a, const DomainEntry& b) {
     return a.url == b.url;
 }
 
+// Both lists are never destroyed: web probe threads may still record into them while the
+// process exits.
 SharedServerList<WebServerEntry>& CurrentWebServers() {
-    static SharedServerList<WebServerEntry> list;
-    return list;
+    static auto* list = new SharedServerList<WebServerEntry>;
+    return *list;
 }
 
 SharedServerList<DomainEntry>& CurrentDomains() {
-    static SharedServerList<DomainEntry> list;
-    return list;
+    static auto* list = new SharedServerList<DomainEntry>;
+    return *list;
 }

@@ -37,6 +37,45 @@ TEST(Conversions, UnconvertibleInputBecomesReplacementCharacters) {
     EXPECT_EQ(Utf8ToWide("end\xe5\xb2"), L"end\uFFFD\uFFFD");  // cut in the middle of a character
 }
 
+// Only well-formed UTF-8 decodes to characters; every byte of anything else is one U+FFFD,
+// so no decoded text holds a surrogate or a value above U+10FFFF.
+TEST(Conversions, IllFormedUtf8BecomesReplacementCharactersOnly) {
+    const std::wstring r(1, L'\uFFFD');
+    const struct {
+        const char* bytes;
+        std::wstring text;
+    } cases[] = {
+        {"\xf4\xab\x90\x94", r + r + r + r},                  // would be 0x12B414
+        {"\xf4\x90\x80\x80", r + r + r + r},                  // 0x110000
+        {"\xf8\x88\x80\x80\x80", r + r + r + r + r},          // an old 5-byte form
+        {"\xc0\xaf|\xe0\x80\xaf", r + r + L"|" + r + r + r},  // overlong forms of "/"
+        {"\xed\xa0\x80", r + r + r},                          // a surrogate
+        {"\x80x\xbf", r + L"x" + r},                          // stray continuation bytes
+        {"\xe5\xb2x", r + r + L"x"},                          // a sequence cut short
+        {"\xf4\x8f\xbf\xbf\xef\xbf\xbd\xc2\x80", L"\U0010FFFF\uFFFD\u0080"},  // edges
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8ToWide(c.bytes), c.text) << c.bytes;
+    }
+    // Every two-byte input decodes to valid characters.
+    for (unsigned first = 0; first < 256; ++first) {
+        for (unsigned second = 0; second < 256; ++second) {
+            const char bytes[] = {static_cast<char>(first), static_cast<char>(second)};
+            for (wchar_t c : Utf8ToWide(std::string_view(bytes, 2))) {
+                ASSERT_TRUE(c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF)) << first << " " << second;
+            }
+        }
+    }
+}
+
+TEST(Conversions, CharactersWithoutAUtf8FormBecomeQuestionMarks) {
+    std::wstring text = L"a";
+    text.push_back(static_cast<wchar_t>(0x110000));
+    text.push_back(static_cast<wchar_t>(0xDFFF));
+    text += L"\U0010FFFF";
+    EXPECT_EQ(WideToUtf8(text), "a??\xf4\x8f\xbf\xbf");
+}
+
 TEST(Conversions, AnsiToWideIntoBufferOnlyWhenItFits) {
     std::wstring buffer = L"old";
     EXPECT_FALSE(AnsiToWide("abcd", buffer, 4));  // four characters and the terminator need 5

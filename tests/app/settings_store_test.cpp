@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -57,6 +60,28 @@ TEST_F(SettingsStoreTest, FreshInstallCreatesAPrivateDatabaseAndGivesDefaults) {
     EXPECT_EQ(SettingsStore::ReadTime(L"LoginTime"), 0);
     EXPECT_FALSE(SettingsStore::ReadBool(L"ManagedWeb", false));
     EXPECT_TRUE(SettingsStore::ReadBool(L"RemembePwd", true));
+}
+
+TEST_F(SettingsStoreTest, TheDatabaseIsBornPrivateAndNeverNarrowedLater) {
+    // A file created by the umask and narrowed afterwards can be opened by anyone in between;
+    // a change of its mode after creation shows up as an attribute event.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder_.Path().c_str(), IN_ATTRIB), 0);
+    const mode_t savedMask = umask(0);
+    EXPECT_TRUE(SettingsStore::WriteText(L"Password", L"secret"));
+    umask(savedMask);
+
+    EXPECT_EQ(fs::status(DatabaseFile()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    alignas(inotify_event) char events[4096];
+    const ssize_t got = read(watch, events, sizeof events);
+    for (ssize_t offset = 0; offset < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + offset);
+        EXPECT_STRNE(event->len > 0 ? event->name : "", "config.db");
+        offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    close(watch);
 }
 
 TEST_F(SettingsStoreTest, TypedValuesAreStoredAsTextAndReadBack) {

@@ -128,13 +128,12 @@ TEST(FormatText, PercentSTakesWideStringsAndHasNoLengthLimit) {
     EXPECT_EQ(formatted, L"<" + longText + L">");
 }
 
-// Under the C locale a narrow argument with bytes above ASCII cannot be converted; that used
-// to grow the buffer to a gigabyte before giving up.
-TEST(FormatText, AnUnconvertibleNarrowArgumentGivesUpAtOnce) {
-    for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(FormatText(L"<%hs>", "\xe4\xb8\xad"), L"");
-    }
-    EXPECT_EQ(FormatText(L"<%hs>", "ascii"), L"<ascii>");
+// A narrow argument is UTF-8 text whatever the locale: under the C locale the C library
+// could not convert it and used to grow its buffer to a gigabyte before giving up.
+TEST(FormatText, NarrowArgumentsAreUtf8InAnyLocale) {
+    EXPECT_EQ(FormatText(L"<%hs>", "\xe4\xb8\xad"), L"<\u4e2d>");
+    EXPECT_EQ(FormatText(L"<%S|%hs>", "ascii", "bad\xff"), L"<ascii|bad\uFFFD>");
+    EXPECT_EQ(FormatText(L"<%hc%C>", 'a', '\xe4'), L"<a\uFFFD>");  // a lone byte above 0x7F
 }
 
 }  // namespace

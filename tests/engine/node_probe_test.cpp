@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "engine/measure_nodes.h"
 #include "engine_test_support.h"
@@ -12,6 +17,18 @@
 namespace {
 
 using test_support::LoopbackSocket;
+
+// Keeps an exiting process alive a little after the libraries' statics are gone, when the
+// exiting test asks. Registered before any of them exists, it runs after their destructors.
+std::atomic<bool> lingerAtExit{false};
+[[maybe_unused]] const bool lingerRegistered = [] {
+    std::atexit([] {
+        if (lingerAtExit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        }
+    });
+    return true;
+}();
 
 // Records every report; optionally holds each caller until released.
 class RecordingReceiver : public NodeDelayReceiver {
@@ -168,6 +185,25 @@ TEST(MeasureNodes, StartsBatchesOfFiftyWaitingAtMostASecondForEach) {
     EXPECT_FALSE(WaitForNodeProbes(0));
     receiver.Release();
     EXPECT_TRUE(WaitForNodeProbes(20000));
+}
+
+TEST(MeasureNodesDeathTest, ProbesStillRunningAtExitTouchNothingThatIsGone) {
+    // The dispatcher starts the next batch while the process is already exiting.
+    LoopbackSocket listener(true);
+    EXPECT_EXIT(
+        {
+            auto* nodes = new std::vector<ProbedNode>(200, TcpNode(L"127.0.0.1", listener.Port()));
+            std::vector<ProbedNode*> list;
+            for (ProbedNode& node : *nodes) {
+                list.push_back(&node);
+            }
+            auto* receiver = new RecordingReceiver(true);  // holds the first batch
+            MeasureNodes(list, receiver, true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            lingerAtExit = true;
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

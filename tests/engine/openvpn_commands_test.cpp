@@ -1,5 +1,6 @@
 // What the OpenVPN mode starts its helpers with.
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -107,12 +108,22 @@ TEST_F(OpenVpnEngineTest, StartsEachHelperWithItsArgumentsInTheModuleFolder) {
         expectedVpn.replace(expectedVpn.find("{socket}"), 8, ManagementSocket());
         EXPECT_TRUE(MatchesWithPlaceholders(expectedVpn, vpnLine, bound)) << vpnLine << "\n"
                                                                           << expectedVpn;
+        // Each tunnel writes its arguments as it comes up, so two may land in either order.
         std::vector<std::string> tunnels = module.Lines("tunnel-args.txt");
         ASSERT_EQ(tunnels.size(), c.tunnelLines.size());
-        for (size_t i = 0; i < tunnels.size(); ++i) {
-            EXPECT_TRUE(MatchesWithPlaceholders(c.tunnelLines[i], tunnels[i], bound))
-                << tunnels[i] << "\n"
-                << c.tunnelLines[i];
+        for (const std::string& expected : c.tunnelLines) {
+            auto found = std::find_if(tunnels.begin(), tunnels.end(), [&](const std::string& line) {
+                std::map<std::string, std::string> trial = bound;
+                if (!MatchesWithPlaceholders(expected, line, trial)) {
+                    return false;
+                }
+                bound = std::move(trial);
+                return true;
+            });
+            EXPECT_NE(found, tunnels.end()) << expected;
+            if (found != tunnels.end()) {
+                tunnels.erase(found);
+            }
         }
         if (defaultPortsFree) {
             EXPECT_TRUE(bound.count("confuse") == 0 || bound["confuse"] == "8010");

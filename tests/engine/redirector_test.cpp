@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <barrier>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+#include "app/strings.h"
 #include "engine/process_runner.h"
 #include "engine_test_support.h"
 #include "platform/event.h"
@@ -115,6 +118,60 @@ TEST(Redirector, WriteSendsExactlyTheBytesOfTheText) {
     EXPECT_EQ(recorder.Output(), L"6162630d0a\n");
 }
 
+TEST(Redirector, WriteDeliversATextLargerThanTheTerminalHolds) {
+    // The terminal takes a few kilobytes at a time; the rest must follow as the child reads.
+    CRedirector redirector;
+    Recorder recorder;
+    recorder.Attach(redirector);
+    constexpr int kSize = 20000;
+    ASSERT_TRUE(redirector.Open(ChildCommand(L"echo-hex " + std::to_wstring(kSize))));
+    std::wstring text;
+    std::wstring hex;
+    for (int i = 0; i < kSize; ++i) {
+        const wchar_t letter = static_cast<wchar_t>(L'a' + i % 26);
+        text.push_back(letter);
+        hex += FormatText(L"%02x", static_cast<unsigned>(letter));
+    }
+    EXPECT_TRUE(redirector.Write(text));
+    ASSERT_TRUE(WaitUntil([&] { return recorder.HasEnded(); }, 20000));
+    EXPECT_EQ(recorder.Output(), hex + L"\n");
+}
+
+TEST(Redirector, OpensAtOnceLeaveNoReaderCallingAfterClose) {
+    // Two threads open the same redirector together; after Close no callback may come, and
+    // the redirector may then be deleted.
+    struct Calls {
+        std::atomic<bool> closed{false};
+        std::atomic<int> late{0};
+    };
+    auto calls = std::make_shared<Calls>();
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        calls->closed = false;
+        auto redirector = std::make_unique<CRedirector>();
+        redirector->endedCallback = [calls](CRedirector*, const std::wstring&) {
+            if (calls->closed) {
+                ++calls->late;
+            }
+        };
+        redirector->outputCallback = redirector->endedCallback;
+        std::barrier together(2);
+        auto open = [&] {
+            together.arrive_and_wait();
+            EXPECT_TRUE(redirector->Open(L"/bin/sleep 0.3"));
+        };
+        std::thread first(open);
+        std::thread second(open);
+        first.join();
+        second.join();
+        redirector->Close();
+        calls->closed = true;
+        redirector.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // both children end
+    }
+    EXPECT_EQ(calls->late, 0);
+}
+
 TEST(Redirector, QuotedArgumentsReachTheChildAsTheyWereMeant) {
     CRedirector redirector;
     Recorder recorder;
@@ -149,6 +206,23 @@ TEST(Redirector, CloseIsHarmlessWhenIdleAndTwiceAndFromAnyThread) {
     redirector.Close();
     EXPECT_TRUE(recorder.errors.empty());
     EXPECT_TRUE(recorder.ended.empty());  // closed, not ended: the child still runs
+}
+
+TEST(Redirector, CloseLetsGoOfTheTerminalWhileTheRedirectorLivesOn) {
+    CRedirector redirector;
+    Recorder recorder;
+    recorder.Attach(redirector);
+    ASSERT_TRUE(redirector.Open(ChildCommand(L"exit")));  // starts the child supervisor
+    ASSERT_TRUE(WaitUntil([&] { return recorder.HasEnded(); }));
+    // Reaped children take the supervisor's watch on them along.
+    ASSERT_TRUE(WaitUntil([] { return engine_test::ChildCount(false) == 0; }));
+    const size_t before = engine_test::OpenDescriptorCount();
+    ASSERT_TRUE(redirector.Open(ChildCommand(L"marker-sleep 1")));
+    ASSERT_TRUE(WaitUntil([&] { return recorder.Output() == L"ready\n"; }));
+    redirector.Close();
+    // Held on to, the terminal would block a child that writes on once its buffer is full.
+    // (The supervisor's watch on the child goes when the child ends, a second later.)
+    EXPECT_TRUE(WaitUntil([&] { return engine_test::OpenDescriptorCount() == before; }, 5000));
 }
 
 TEST(Redirector, CloseGivesUpOnAReaderStuckInACallbackAndItCallsNoMore) {

@@ -1,6 +1,9 @@
 #include "platform/single_instance.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -36,6 +39,27 @@ TEST(SingleInstance, AFolderWithoutRoomForTheLockDoesNotClaimAnotherInstance) {
     test_support::TempFolder folder;
     const std::string missing = (folder.Path() / "no" / "such").string();
     EXPECT_NE(platform::SingleInstance::Acquire("Tervane", {}, missing), nullptr);
+}
+
+TEST(SingleInstance, ALockFileOfAnotherUserIsRefusedAndWeRunAsTheOneInstance) {
+    if (getuid() != 0) {
+        GTEST_SKIP() << "a file of another user can be prepared only as root";
+    }
+    // Another local user made our lock file in a shared folder and holds its lock.
+    test_support::TempFolder folder;
+    const std::string lockPath =
+        (folder.Path() / ("Tervane-" + std::to_string(getuid()) + ".lock")).string();
+    const int foreign = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(foreign, 0);
+    ASSERT_EQ(fchown(foreign, 65534, 65534), 0);
+    ASSERT_EQ(flock(foreign, LOCK_EX | LOCK_NB), 0);
+
+    testing::internal::CaptureStderr();
+    auto instance = platform::SingleInstance::Acquire("Tervane", {}, folder.Path().string());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(instance, nullptr);
+    EXPECT_NE(said.find("belongs to another user"), std::string::npos) << said;
+    close(foreign);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "skin/qt/images.h"
 #include "skin/skin_dialog.h"
 #include "skin/skin_factory.h"
 #include "skin/skin_menu.h"
@@ -100,6 +101,15 @@ TEST(SkinRobustness, HostileSkinFilesGivePlaceholdersInsteadOfCrashes) {
     SkinUI::Testing::AnswerMenus([](const std::wstring&, const std::vector<UINT>&) { return 1u; });
     EXPECT_EQ(SkinUI::PopupMenu(nullptr, L"Broken.xml", {}, {}, 0, nullptr), 0u);
     SkinUI::Testing::AnswerMenus({});
+}
+
+TEST(SkinRobustness, AnImageInHandOutlivesLoadingTheSkinAgain) {
+    // A painter on another thread may hold an image while the skin is loaded again.
+    TestSkinBack restore;
+    const QImage& held = skin::SkinImage(L"no-such-image.png");  // the placeholder
+    ASSERT_TRUE(SkinUI::LoadMySkin(L"" TERVANE_TEST_SKIN, L""));
+    EXPECT_EQ(held.width(), 24);
+    EXPECT_EQ(held.pixelColor(20, 2), QColor(255, 0, 255));
 }
 
 }  // namespace

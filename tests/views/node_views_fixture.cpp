@@ -40,7 +40,7 @@ std::shared_ptr<NodeCatalogue> LargeCatalogue(int count) {
         node.type = L"overseas";
         node.index = i;
         node.load = i % 100;
-        group.nodes[node.ip] = node;
+        group.nodes.insert(node.ip);
         catalogue->nodes[node.ip] = node;
     }
     catalogue->groups.push_back(std::move(group));

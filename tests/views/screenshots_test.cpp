@@ -58,7 +58,7 @@ std::shared_ptr<NodeCatalogue> ShowcaseCatalogue() {
             node.index = index;
             node.bridgeable = i % 2 == 0;
             node.delay = delays[i];
-            group.nodes[node.ip] = node;
+            group.nodes.insert(node.ip);
             catalogue->nodes[node.ip] = node;
         }
         catalogue->groups.push_back(std::move(group));
@@ -117,7 +117,7 @@ void MainWindow(const std::wstring& language,
 
 void BridgeSelector(const std::wstring& language,
                     const std::shared_ptr<const NodeCatalogue>& catalogue) {
-    const NodeRecord& node = catalogue->groups[1].nodes.begin()->second;
+    const NodeRecord& node = *catalogue->NodesOf(catalogue->groups[1]).front();
     CBridgeSelector dialog(catalogue, node);
     RunOnUiThread(
         [&] {

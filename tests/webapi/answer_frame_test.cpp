@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
 
 namespace {
@@ -108,6 +109,21 @@ TEST(AnswerFrame, ConversionsFollowTheCLibraryAndLeaveAbsentFieldsAlone) {
     EXPECT_EQ(real, 1.5f);
     EXPECT_TRUE(flag);
     EXPECT_EQ(kept, L"kept");
+}
+
+// A version beyond the range of float is held as the largest float of its sign.
+TEST(AnswerFrame, RealsBeyondTheRangeOfFloatAreClamped) {
+    AnswerFrame frame;
+    ASSERT_TRUE(frame.Parse("<root a=\"1e39\" b=\"-1e39\" c=\"2.5\" d=\"1e-60\"/>"));
+    const struct {
+        const char* name;
+        float expected;
+    } cases[] = {{"a", FLT_MAX}, {"b", -FLT_MAX}, {"c", 2.5f}, {"d", 0.0f}};
+    for (const auto& c : cases) {
+        float value = 9.0f;
+        ReadReal(*frame.Root(), c.name, value);
+        EXPECT_EQ(value, c.expected) << c.name;
+    }
 }
 
 }  // namespace

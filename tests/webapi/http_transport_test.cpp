@@ -6,8 +6,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "app/strings.h"
+#include "app/workers.h"
+#include "support/loopback_socket.h"
 #include "support/service_sim.h"
 
 namespace {
@@ -181,6 +185,20 @@ TEST_F(HttpTransport, DownloadIntoAnUnopenableFileGivesZero) {
     const std::wstring path = Utf8ToWide((target_.Path() / "no" / "such" / "dir.zip").string());
     EXPECT_EQ(HttpDownload(Url("web", "/client/module.zip"), &path, nullptr, false, L"GET"), 0);
     EXPECT_EQ(HttpDownload(Url("web", "/client/module.zip"), nullptr, nullptr, false, L"GET"), 0);
+}
+
+TEST(HttpTransportShutdown, ATransferInProgressKeepsTheApplicationFromCleaningUpLibcurl) {
+    // A server that accepts and never answers holds the request inside libcurl.
+    test_support::LoopbackSocket silent(true);
+    ASSERT_NE(silent.Port(), 0);
+    std::thread request([&] {
+        std::wstring body;
+        HttpRequest(L"http://127.0.0.1:" + std::to_wstring(silent.Port()) + L"/", &body, L"GET", 2);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(WaitForWorkers(100));
+    EXPECT_TRUE(WaitForWorkers(10000));  // the request's own time-out ends it
+    request.join();
 }
 
 }  // namespace

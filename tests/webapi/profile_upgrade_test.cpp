@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <thread>
 
 #include "app/strings.h"
 #include "support/service_sim.h"
@@ -135,16 +135,18 @@ TEST(RedirectLinks, PagesCarryTheAccountAndTheirRandomValue) {
                       std::to_wstring(c.rand));
     }
     // Without a domain there is no link; "Home" leaves the generator alone, "Help" takes
-    // its next value.
+    // its next value: on a new thread, the first of the runtime sequence.
     CurrentDomains().Assign({});
     EXPECT_EQ(RedirectLink(RedirectPage::Home, L"a", L"b"), L"");
     CurrentDomains().Assign({{L"https://d.example", 5}});
-    std::srand(11);
-    const int expected = std::rand();
-    std::srand(11);
-    EXPECT_TRUE(RedirectLink(RedirectPage::Home, L"a", L"b").ends_with(L"&rand=0"));
-    EXPECT_TRUE(RedirectLink(RedirectPage::Help, L"a", L"b")
-                    .ends_with(L"&rand=" + std::to_wstring(expected)));
+    std::wstring home;
+    std::wstring help;
+    std::thread([&] {
+        home = RedirectLink(RedirectPage::Home, L"a", L"b");
+        help = RedirectLink(RedirectPage::Help, L"a", L"b");
+    }).join();
+    EXPECT_TRUE(home.ends_with(L"&rand=0")) << home;
+    EXPECT_TRUE(help.ends_with(L"&rand=41")) << help;
     CurrentDomains().Assign({});
 }
 

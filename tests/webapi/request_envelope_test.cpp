@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include "app/strings.h"
 #include "support/service_sim.h"
@@ -99,7 +100,10 @@ std::unique_ptr<ServiceSim> EnvelopeAgainstSim::sim_;
 TEST_F(EnvelopeAgainstSim, LoginReachesTheServiceIntactOverHttps) {
     CurrentWebServers().Assign({Entry("s", 5)});
     ApiResponse response;
-    ASSERT_TRUE(SendApiRequest(Login(L"p&w=1 \u00FC"), response));
+    bool sent = false;
+    // A new thread draws the first number of the runtime sequence.
+    std::thread([&] { sent = SendApiRequest(Login(L"p&w=1 \u00FC"), response); }).join();
+    ASSERT_TRUE(sent);
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.server, L"127.0.0.1");
     AnswerFrame frame;
@@ -116,6 +120,7 @@ TEST_F(EnvelopeAgainstSim, LoginReachesTheServiceIntactOverHttps) {
     EXPECT_TRUE(requests[0].body.starts_with(
         "domain=Tervane&platform=1&version=2.900000&account=alice&password=p%26w%3D1%20%C3%BC"
         "&rand="));
+    EXPECT_TRUE(requests[0].body.ends_with("&rand=41")) << requests[0].body;
 }
 
 TEST_F(EnvelopeAgainstSim, NothingIsSentWithoutServersOrRequiredValues) {

@@ -1,6 +1,6 @@
 // Usage: tervane-node-view-bench [nodes]   (run under xvfb-run -a, or offscreen)
-// Prints "fill-<n> last-row-ms=<n> longest-ui-block-ms=<n> idle-block-ms=<n> ui-ticks=<n>". A timer on the UI
-// thread asks to run every millisecond; the longest gap between two of its runs (less the
+// Prints "fill-<n> last-row-ms=<n> longest-ui-block-ms=<n> idle-block-ms=<n> ui-ticks=<n>". A timer
+// on the UI thread asks to run every millisecond; the longest gap between two of its runs (less the
 // millisecond asked for) is the longest time the UI thread was blocked in one go. The same
 // figure for the idle window just before the fill ("idle-block-ms") is the machine's own
 // noise: on a loaded machine the scheduler alone keeps the thread waiting that long.
@@ -43,7 +43,7 @@ std::shared_ptr<const NodeCatalogue> Catalogue(int count) {
         node.load = i % 100;
         node.index = i;
         node.delay = i % 400;
-        group.nodes[node.ip] = node;
+        group.nodes.insert(node.ip);
         catalogue->nodes[node.ip] = node;
     }
     catalogue->groups.push_back(std::move(group));

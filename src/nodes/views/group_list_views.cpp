@@ -75,7 +75,7 @@ void CNodeGroupListView::MeasureSelectedGroup() {
         return;
     }
     std::vector<std::wstring> ips;
-    for (const auto& [ip, node] : catalogue_->groups[static_cast<size_t>(selected_)].nodes) {
+    for (const std::wstring& ip : catalogue_->groups[static_cast<size_t>(selected_)].nodes) {
         ips.push_back(ip);
     }
     // Refused while another measurement runs: one at a time in the whole client.
@@ -109,18 +109,13 @@ void CNetGroupListView::ShowGroup(int group) {
     }
 }
 
-std::vector<std::wstring> GroupBridgeIps(const NodeGroup& group, const std::wstring& chosenCode) {
-    std::vector<const NodeRecord*> nodes;
-    for (const auto& [ip, node] : group.nodes) {
-        if (node.bridgeable && node.code != chosenCode) {
-            nodes.push_back(&node);
-        }
-    }
-    std::stable_sort(nodes.begin(), nodes.end(),
-                     [](const NodeRecord* a, const NodeRecord* b) { return a->index < b->index; });
+std::vector<std::wstring> GroupBridgeIps(const NodeCatalogue& catalogue, const NodeGroup& group,
+                                         const std::wstring& chosenCode) {
     std::vector<std::wstring> ips;
-    for (const NodeRecord* node : nodes) {
-        ips.push_back(node->ip);
+    for (const NodeRecord* node : catalogue.NodesOf(group)) {
+        if (node->bridgeable && node->code != chosenCode) {
+            ips.push_back(node->ip);
+        }
     }
     return ips;
 }
@@ -150,5 +145,6 @@ void CBridgeGroupListView::ShowGroup(int group) {
         return;
     }
     nodes->FillBridgeNodes(
-        catalogue, GroupBridgeIps(catalogue->groups[static_cast<size_t>(group)], chosenCode_));
+        catalogue,
+        GroupBridgeIps(*catalogue, catalogue->groups[static_cast<size_t>(group)], chosenCode_));
 }

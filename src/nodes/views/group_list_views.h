@@ -75,4 +75,5 @@ private:
 
 // The bridge candidates of a group for a node: its bridgeable nodes of another country, by
 // index.
-std::vector<std::wstring> GroupBridgeIps(const NodeGroup& group, const std::wstring& chosenCode);
+std::vector<std::wstring> GroupBridgeIps(const NodeCatalogue& catalogue, const NodeGroup& group,
+                                         const std::wstring& chosenCode);

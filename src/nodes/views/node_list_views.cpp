@@ -7,14 +7,12 @@
 
 namespace {
 
-std::vector<NodeRecord> SortedByIndex(const std::map<std::wstring, NodeRecord>& nodes) {
+std::vector<NodeRecord> CopiesOf(const std::vector<const NodeRecord*>& nodes) {
     std::vector<NodeRecord> list;
     list.reserve(nodes.size());
-    for (const auto& [ip, node] : nodes) {
-        list.push_back(node);
+    for (const NodeRecord* node : nodes) {
+        list.push_back(*node);
     }
-    std::stable_sort(list.begin(), list.end(),
-                     [](const NodeRecord& a, const NodeRecord& b) { return a.index < b.index; });
     return list;
 }
 
@@ -56,7 +54,7 @@ void CNetNodeListView::FillPublicNodes(std::shared_ptr<const NodeCatalogue> cata
                                        size_t groupIndex) {
     std::vector<NodeRecord> nodes;
     if (catalogue != nullptr && groupIndex < catalogue->groups.size()) {
-        nodes = SortedByIndex(catalogue->groups[groupIndex].nodes);
+        nodes = CopiesOf(catalogue->NodesOf(catalogue->groups[groupIndex]));
     }
     fill_.Start(std::move(catalogue), NodeListFill::Source::kPublicNodes, std::move(nodes),
                 MakePublicNodeRow, [this] { ShowCaptions(false); });

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,9 +23,31 @@ namespace platform::detail {
 
 namespace {
 
+// Closes the descriptors first..last (last at most `highest`). close_range may be missing
+// (older kernels) or refused (a seccomp filter); then they are closed one by one. Runs in the
+// forked child, so async-signal-safe calls only.
+void CloseDescriptors(unsigned first, unsigned last, int highest) {
+    if (first > last || syscall(SYS_close_range, first, last, 0u) == 0) {
+        return;
+    }
+    for (long fd = first; fd <= static_cast<long>(last) && fd <= highest; ++fd) {
+        close(static_cast<int>(fd));
+    }
+}
+
+// The highest descriptor number the process can hold, found before forking.
+int HighestDescriptor() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur > static_cast<rlim_t>(std::numeric_limits<int>::max())) {
+        return std::numeric_limits<int>::max();
+    }
+    return static_cast<int>(limit.rlim_cur) - 1;
+}
+
 // Runs in the forked child: only async-signal-safe calls until exec.
-[[noreturn]] void BecomeChild(const SpawnPlan& plan, char* const* argv, pid_t parent,
-                              int reportFd) {
+[[noreturn]] void BecomeChild(const SpawnPlan& plan, char* const* argv, pid_t parent, int reportFd,
+                              int highestFd) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -42,10 +66,8 @@ namespace {
         error = errno;
     } else {
         // Only 0, 1, 2 and the report pipe (closed by exec) may reach the program.
-        if (reportFd > 3) {
-            syscall(SYS_close_range, 3u, static_cast<unsigned>(reportFd - 1), 0u);
-        }
-        syscall(SYS_close_range, static_cast<unsigned>(reportFd + 1), ~0u, 0u);
+        CloseDescriptors(3u, static_cast<unsigned>(reportFd - 1), highestFd);
+        CloseDescriptors(static_cast<unsigned>(reportFd + 1), ~0u, highestFd);
         execvp(argv[0], argv);
         error = errno;
     }
@@ -68,10 +90,11 @@ int ForkAndExec(const SpawnPlan& plan, int& pid) {
         return errno;
     }
     pid_t parent = getpid();
+    const int highestFd = HighestDescriptor();
     pid_t child = fork();
     if (child == 0) {
         close(report[0]);
-        BecomeChild(plan, argv.data(), parent, report[1]);
+        BecomeChild(plan, argv.data(), parent, report[1], highestFd);
     }
     int forkError = child < 0 ? errno : 0;
     close(report[1]);

@@ -20,14 +20,6 @@ bool ParseIPv4(const std::string& text, uint32_t& address) {
     return true;
 }
 
-std::string IPv4ToText(uint32_t address) {
-    in_addr value{};
-    value.s_addr = address;
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &value, text, sizeof text);
-    return text;
-}
-
 bool ResolveIPv4(const std::string& host, uint32_t& address) {
     addrinfo hints{};
     hints.ai_family = AF_INET;

@@ -7,6 +7,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -81,9 +83,28 @@ std::unique_ptr<SingleInstance> SingleInstance::Acquire(const std::string& name,
         // about another instance, and refusing would keep the program from ever starting.
         return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(data)));
     }
-    if (flock(data->lockFd, LOCK_EX | LOCK_NB) != 0) {
+    struct stat owner {};
+    if (fstat(data->lockFd, &owner) != 0 || owner.st_uid != getuid()) {
+        // In a shared folder another user may have made the file to keep us from starting:
+        // its lock says nothing about an instance of ours.
+        std::fprintf(stderr, "%s: the lock file %s belongs to another user; not using it\n",
+                     name.c_str(), lockPath.c_str());
         close(data->lockFd);
-        return nullptr;
+        data->lockFd = -1;
+        return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(data)));
+    }
+    if (flock(data->lockFd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EWOULDBLOCK) {
+            close(data->lockFd);
+            return nullptr;  // held: another instance runs
+        }
+        // Locking is not available here (a file system without it): no claim either way.
+        std::fprintf(stderr, "%s: cannot lock %s (%s)\n", name.c_str(), lockPath.c_str(),
+                     std::strerror(error));
+        close(data->lockFd);
+        data->lockFd = -1;
+        return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(data)));
     }
     // The lock is ours, so any socket file left behind belongs to a dead instance.
     data->socketPath = PathOf(name, folder, ".sock");

@@ -5,13 +5,11 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/utf8.h"
+
 namespace platform {
 
 namespace {
-
-const char* IconvName(unsigned codePage) {
-    return codePage == kCodePageGbk ? "GBK" : "UTF-8";
-}
 
 // Runs iconv over the whole input. An unconvertible unit of `inputUnit` bytes is skipped and
 // `replacement` is converted in its place.
@@ -51,20 +49,26 @@ Out Convert(const char* to, const char* from, const char* input, size_t inputByt
 
 }  // namespace
 
+// ANSI and OEM are UTF-8 here; code page 936 goes through iconv.
 std::string WideToCodePage(std::wstring_view text, unsigned codePage) {
+    if (codePage != kCodePageGbk) {
+        return EncodeUtf8(text, '?');
+    }
     if (text.empty()) {
         return {};
     }
-    return Convert<std::string>(IconvName(codePage), "WCHAR_T",
-                                reinterpret_cast<const char*>(text.data()),
+    return Convert<std::string>("GBK", "WCHAR_T", reinterpret_cast<const char*>(text.data()),
                                 text.size() * sizeof(wchar_t), sizeof(wchar_t), std::string("?"));
 }
 
 std::wstring CodePageToWide(std::string_view text, unsigned codePage) {
+    if (codePage != kCodePageGbk) {
+        return DecodeUtf8(text);
+    }
     if (text.empty()) {
         return {};
     }
-    return Convert<std::wstring>("WCHAR_T", IconvName(codePage), text.data(), text.size(), 1,
+    return Convert<std::wstring>("WCHAR_T", "GBK", text.data(), text.size(), 1,
                                  std::wstring(1, L'\uFFFD'));
 }
 

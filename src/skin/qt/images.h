@@ -6,8 +6,9 @@
 
 namespace skin {
 
-// The image, or a visible placeholder when the skin has no such image.
-const QImage& SkinImage(const std::wstring& name);
+// The image, or a visible placeholder when the skin has no such image. A copy (QImage shares
+// its pixels), because loading a skin empties the cache while painters may still hold one.
+QImage SkinImage(const std::wstring& name);
 bool SkinImageExists(const std::wstring& name);
 void ForgetSkinImages();
 
