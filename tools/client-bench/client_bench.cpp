@@ -23,11 +23,14 @@
 #include "bench_service.h"
 #include "main/client_engines.h"
 #include "main/main_dialog.h"
+#include "nodes/views/node_list_views.h"
+#include "nodes/views/node_rows.h"
 #include "nodes/views/node_view_registration.h"
 #include "platform/process_stats.h"
 #include "skin/skin_app.h"
 #include "skin/skin_resources.h"
 #include "skin/skin_testing.h"
+#include "skin/skin_window.h"
 #include "support/temp_folder.h"
 #include "views/one_key_button.h"
 #include "views/view_registration.h"
@@ -39,8 +42,12 @@ namespace {
 
 constexpr int kNodes = 200;
 constexpr UINT kOneKey = 100030;
+constexpr UINT kNoticeBar = 100090;
+constexpr UINT kNodeList = 200002;
+constexpr UINT kNoticeAction = 100093;
 constexpr int kPollMs = 1;
 constexpr int kGiveUpMs = 60000;
+constexpr int kSettleMs = 2000;
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -93,7 +100,8 @@ size_t CountEntries(const fs::path& folder) {
     return count;
 }
 
-size_t ChildProcesses() {
+// Child processes of this one (zombies too); their names are added to `names`.
+size_t ChildProcesses(std::string* names = nullptr) {
     const std::string self = fs::read_symlink("/proc/self").string();
     size_t count = 0;
     for (const auto& entry : fs::directory_iterator("/proc")) {
@@ -107,6 +115,9 @@ size_t ChildProcesses() {
         if (space != std::string::npos &&
             rest.substr(space + 1, rest.find(' ', space + 1) - space - 1) == self) {
             ++count;
+            if (names != nullptr) {
+                *names += " " + line.substr(0, line.rfind(')') + 1) + rest.substr(0, 1);
+            }
         }
     }
     return count;
@@ -125,7 +136,7 @@ void Await(CMainDialog& dialog, std::function<bool()> ready, std::function<void(
             if (ready()) {
                 then();
             } else if (waitedMs > kGiveUpMs) {
-                std::printf("gave up waiting\n");
+                std::printf("gave up waiting (stage %d)\n", dialog.Session().stage.load());
                 dialog.EndDialog(IDCANCEL);
             } else {
                 Await(dialog, ready, then, waitedMs + kPollMs);
@@ -160,6 +171,7 @@ private:
         return true;
     }
     bool Connected() const { return dialog_.Session().connected; }
+    bool Failed() const { return Idle() && dialog_.GetChildById(kNoticeBar)->IsVisible(); }
     bool Idle() const {
         auto* button = dialog_.GetChild<COnyKeyButton>(kOneKey);
         return !dialog_.Session().connected && button != nullptr &&
@@ -168,6 +180,20 @@ private:
     void Press() {
         stages_.Start();
         SkinUI::Testing::ClickView(dialog_.GetHWND(), kOneKey);
+    }
+
+    // Helpers just ended are reaped and their pipes closed within a moment.
+    void AfterSettling(std::function<void()> then) {
+        SkinUI::Testing::RunOnUiThread(std::move(then), kSettleMs);
+    }
+
+    // As a double click on a row of the node list does.
+    void ChooseNode(int cycle) {
+        auto* list = dialog_.GetChild<CNetNodeListView>(kNodeList);
+        const std::vector<CSkinView*> rows = list->GetChildren();
+        auto* row = dynamic_cast<CSkinListItem*>(rows[static_cast<size_t>(cycle) % rows.size()]);
+        SendMessageW(dialog_.GetHWND(), MSG_SKIN_ITEM_ACTIVATED, kNodeRowId,
+                     reinterpret_cast<LPARAM>(row));
     }
 
     void Ready() {
@@ -188,27 +214,46 @@ private:
         Await(
             dialog_, [this] { return Idle(); },
             [this] {
-                before_ = Measure();
-                Cycle(0);
+                AfterSettling([this] {
+                    before_ = Measure();
+                    Cycle(0);
+                });
             });
     }
 
     void Cycle(int done) {
         if (done == cycles_) {
-            const Resources after = Measure();
-            std::printf(
-                "cycles count=%d descriptors=%zu->%zu threads=%zu->%zu children=%zu->%zu "
-                "rss-kb=%lld->%lld\n",
-                cycles_, before_.descriptors, after.descriptors, before_.threads, after.threads,
-                before_.children, after.children, static_cast<long long>(before_.rssKb),
-                static_cast<long long>(after.rssKb));
-            IdleConnected();
+            AfterSettling([this] {
+                const Resources after = Measure();
+                std::printf(
+                    "cycles count=%d failed=%d descriptors=%zu->%zu threads=%zu->%zu "
+                    "children=%zu->%zu "
+                    "rss-kb=%lld->%lld\n",
+                    cycles_, failures_, before_.descriptors, after.descriptors, before_.threads,
+                    after.threads, before_.children, after.children,
+                    static_cast<long long>(before_.rssKb), static_cast<long long>(after.rssKb));
+                std::string children;
+                ChildProcesses(&children);
+                std::printf("children now:%s\n", children.c_str());
+                IdleConnected();
+            });
             return;
         }
-        Press();
+        // The automatic pick takes one node out of the best-node queue per connection until
+        // the next measurement, so the cycles connect to a node chosen in the list instead.
+        ChooseNode(done);
+        // A connection that fails (a notice instead of connected) is counted, not waited for.
         Await(
-            dialog_, [this] { return Connected(); },
+            dialog_, [this] { return Connected() || Failed(); },
             [this, done] {
+                if (Failed()) {
+                    ++failures_;
+                    std::printf("cycle %d failed with code %ld\n", done,
+                                dialog_.GetChildById(kNoticeAction)->GetAttributeLong(L"Code"));
+                    dialog_.GetChildById(kNoticeBar)->SetVisible(false);
+                    Cycle(done + 1);
+                    return;
+                }
                 SkinUI::Testing::ClickView(dialog_.GetHWND(), kOneKey);
                 Await(
                     dialog_, [this] { return Idle(); }, [this, done] { Cycle(done + 1); });
@@ -216,7 +261,7 @@ private:
     }
 
     void IdleConnected() {
-        Press();
+        ChooseNode(0);
         Await(
             dialog_, [this] { return Connected(); },
             [this] {
@@ -242,6 +287,7 @@ private:
     Clock::time_point created_;
     Resources before_;
     std::clock_t idleCpu_ = 0;
+    int failures_ = 0;
 };
 
 }  // namespace
