@@ -168,7 +168,8 @@ private:
                 return false;
             }
         }
-        return true;
+        auto* list = dialog_.GetChild<CNetNodeListView>(kNodeList);
+        return list != nullptr && !list->IsFilling() && !list->GetChildren().empty();
     }
     bool Connected() const { return dialog_.Session().connected; }
     bool Failed() const { return Idle() && dialog_.GetChildById(kNoticeBar)->IsVisible(); }
