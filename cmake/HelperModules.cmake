@@ -1,6 +1,6 @@
 # The helper module archives (built from Debian's helper programs by scripts/build-modules) in
 # build/modules/, and their contents in the module folder, where the client looks for helpers.
-set(TERVANE_MODULE_ARCHIVE_DIR ${CMAKE_BINARY_DIR}/modules)
+set(TERVANE_MODULE_ARCHIVE_DIR ${TERVANE_DOWNLOAD_DIR})
 set(module_archives
     ${TERVANE_MODULE_ARCHIVE_DIR}/obscure-linux-x86_64.zip
     ${TERVANE_MODULE_ARCHIVE_DIR}/privoxy-linux-x86_64.zip
@@ -21,4 +21,4 @@ add_custom_command(
   DEPENDS ${PROJECT_SOURCE_DIR}/scripts/build-modules ${module_resources} ${module_programs}
   COMMENT "Building the helper module archives"
   VERBATIM)
-add_custom_target(tervane_modules ALL DEPENDS ${module_archives})
+add_custom_target(tervane_module_archives ALL DEPENDS ${module_archives})

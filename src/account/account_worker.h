@@ -77,3 +77,14 @@ private:
     bool abandoned_ = false;
     bool committed_ = false;
 };
+
+// Dialog side, on the attempt's message: the result, with the attempt let go. Nothing when there
+// is no attempt or its result was taken already.
+template <typename Result>
+std::optional<Result> TakeAnswer(std::shared_ptr<WorkerAttempt<Result>>& attempt) {
+    std::optional<Result> answer = attempt ? attempt->Take() : std::nullopt;
+    if (answer) {
+        attempt.reset();
+    }
+    return answer;
+}

@@ -8,14 +8,6 @@
 
 namespace {
 
-constexpr UINT kCallingCodeEdit = 100002;
-constexpr UINT kPhoneEdit = 100003;
-constexpr UINT kCodeEdit = 100005;
-constexpr UINT kRequestButton = 100006;
-constexpr UINT kRequestCaption = 100001;  // child of the request button
-constexpr UINT kStatusLine = 100009;
-constexpr UINT kBindButton = 100008;
-
 constexpr UINT kCountdownTimer = 1;
 constexpr UINT kCountdownPeriodMs = 1000;
 constexpr int32_t kCountdownSeconds = 120;
@@ -109,8 +101,7 @@ bool CBindPhoneDlg::OnInitDialog() {
 }
 
 LRESULT CBindPhoneDlg::OnLocated(WPARAM, LPARAM) {
-    const std::optional<std::wstring> callingCode = location_ ? location_->Take() : std::nullopt;
-    location_.reset();
+    const std::optional<std::wstring> callingCode = TakeAnswer(location_);
     if (callingCode && !callingCode->empty()) {
         if (CSkinView* edit = GetChildById(kCallingCodeEdit)) {
             edit->SetText(*callingCode);
@@ -161,11 +152,10 @@ LRESULT CBindPhoneDlg::OnRequestCode(WPARAM, LPARAM) {
 }
 
 LRESULT CBindPhoneDlg::OnCodeRequested(WPARAM, LPARAM) {
-    const std::optional<ResultReply> reply = request_ ? request_->Take() : std::nullopt;
+    const std::optional<ResultReply> reply = TakeAnswer(request_);
     if (!reply) {
         return 0;
     }
-    request_.reset();
     if (reply->outcome != RequestOutcome::Parsed) {
         Status(FailureStatusKey(reply->outcome));
         Reset();
@@ -223,11 +213,10 @@ LRESULT CBindPhoneDlg::OnBind(WPARAM, LPARAM) {
 }
 
 LRESULT CBindPhoneDlg::OnBound(WPARAM, LPARAM) {
-    const std::optional<ResultReply> reply = bind_ ? bind_->Take() : std::nullopt;
+    const std::optional<ResultReply> reply = TakeAnswer(bind_);
     if (!reply) {
         return 0;
     }
-    bind_.reset();
     if (reply->outcome != RequestOutcome::Parsed) {
         Status(FailureStatusKey(reply->outcome));
         SetNumberEditsState(VIEW_STATE_NORMAL);

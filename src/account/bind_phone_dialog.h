@@ -17,6 +17,15 @@ std::wstring PhoneNumberOf(const std::wstring& callingCode, const std::wstring& 
 
 class CBindPhoneDlg : public CSkinDialog {
 public:
+    // The views of the layout.
+    static constexpr UINT kCallingCodeEdit = 100002;
+    static constexpr UINT kPhoneEdit = 100003;
+    static constexpr UINT kCodeEdit = 100005;
+    static constexpr UINT kRequestButton = 100006;
+    static constexpr UINT kRequestCaption = 100001;  // child of the request button
+    static constexpr UINT kStatusLine = 100009;
+    static constexpr UINT kBindButton = 100008;
+
     explicit CBindPhoneDlg(std::wstring account);
     ~CBindPhoneDlg() override;
 

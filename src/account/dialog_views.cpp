@@ -29,6 +29,8 @@ void ShowMissingViewsBox(HWND owner) {
                    SkinUI::GetString(L"IDS_APP_ENTITY"), MB_ICONERROR);
 }
 
-void ShowSuccessBox(HWND owner, const std::wstring& text) {
-    SkinUI::MsgBox(text, owner, L"", MB_OK);
+void EndWithSuccessBox(CSkinDialog& dialog, const std::wstring& text) {
+    dialog.ShowWindow(SW_HIDE);
+    SkinUI::MsgBox(text, dialog.GetHWND(), L"", MB_OK);
+    dialog.EndDialog(IDOK);
 }

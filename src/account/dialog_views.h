@@ -1,6 +1,6 @@
 #pragma once
-// What every account dialog does with its views: the status line, the busy state and the box
-// for a layout that lacks a view the dialog needs.
+// What every account dialog does with its views: the status line, the busy state, the ending
+// after a success, and the box for a layout that lacks a view the dialog needs.
 
 #include <initializer_list>
 #include <string>
@@ -17,5 +17,6 @@ void SetViewsState(CSkinDialog& dialog, std::initializer_list<UINT> ids, int sta
 // The error box for a layout without a view the dialog needs.
 void ShowMissingViewsBox(HWND owner);
 
-// The message box that reports success: the text alone, no caption, an OK button.
-void ShowSuccessBox(HWND owner, const std::wstring& text);
+// How a dialog ends once the service has done what it asked: hidden first, so the box stands
+// alone, then a box with `text` alone (no caption, an OK button), then IDOK.
+void EndWithSuccessBox(CSkinDialog& dialog, const std::wstring& text);

@@ -13,14 +13,6 @@
 
 namespace {
 
-constexpr UINT kAccountEdit = 100002;
-constexpr UINT kPasswordEdit = 100005;
-constexpr UINT kRememberBox = 100007;
-constexpr UINT kStatusLine = 100009;
-constexpr UINT kLoginButton = 100008;
-constexpr UINT kRegistButton = 100003;
-constexpr UINT kFindPasswordButton = 100006;
-
 constexpr UINT MSG_LOGIN_ANSWERED = WM_USER + 201;
 constexpr UINT MSG_ACTIVATION_SENT = WM_USER + 202;
 
@@ -147,11 +139,10 @@ void CLoginDialog::StartLogin() {
 }
 
 LRESULT CLoginDialog::OnLoginAnswered(WPARAM, LPARAM) {
-    const std::optional<LoginReply> reply = login_ ? login_->Take() : std::nullopt;
+    const std::optional<LoginReply> reply = TakeAnswer(login_);
     if (!reply) {
         return 0;
     }
-    login_.reset();
     if (reply->outcome != RequestOutcome::Parsed) {
         Status(FailureStatusKey(reply->outcome));
         SetBusy(false);
@@ -192,11 +183,10 @@ void CLoginDialog::OfferActivation() {
 }
 
 LRESULT CLoginDialog::OnActivationSent(WPARAM, LPARAM) {
-    const std::optional<bool> sent = activation_ ? activation_->Take() : std::nullopt;
+    const std::optional<bool> sent = TakeAnswer(activation_);
     if (!sent) {
         return 0;
     }
-    activation_.reset();
     Status(*sent ? L"IDS_INFO_ACTIVE_SENT_SUCCEED" : L"IDS_INFO_ACTIVE_SEND_FAILED");
     SetBusy(false);
     return 0;

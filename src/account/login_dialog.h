@@ -17,6 +17,15 @@ inline constexpr UINT MSG_BIND_PHONE = 101031;
 
 class CLoginDialog : public CSkinDialog {
 public:
+    // The views of the layout.
+    static constexpr UINT kAccountEdit = 100002;
+    static constexpr UINT kPasswordEdit = 100005;
+    static constexpr UINT kRememberBox = 100007;
+    static constexpr UINT kStatusLine = 100009;
+    static constexpr UINT kLoginButton = 100008;
+    static constexpr UINT kRegistButton = 100003;
+    static constexpr UINT kFindPasswordButton = 100006;
+
     CLoginDialog();
     ~CLoginDialog() override;
 

@@ -9,17 +9,6 @@
 
 namespace {
 
-constexpr UINT kStatusLine = 900000;
-
-constexpr UINT kFindAccountEdit = 200004;
-constexpr UINT kFindSendButton = 200005;
-
-constexpr UINT kCurrentEdit = 200002;
-constexpr UINT kNewEdit = 200004;
-constexpr UINT kAgainEdit = 200006;
-constexpr UINT kChangeButton = 200009;
-constexpr UINT kFindPasswordButton = 200008;
-
 constexpr UINT MSG_FIND_ANSWERED = WM_USER + 221;
 constexpr UINT MSG_SET_ANSWERED = WM_USER + 222;
 
@@ -40,6 +29,35 @@ ResultReply RunPasswordChange(const std::wstring& current, const std::wstring& n
     return reply;
 }
 
+const wchar_t* FindRefusalKey(int32_t result) {
+    return result == kResultNoAccount ? L"IDS_ALERT_ACCOUNT_NOT_FOUND" : L"IDS_ALERT_FIND_PWD_FAIL";
+}
+
+const wchar_t* SetRefusalKey(int32_t result) {
+    switch (result) {
+        case kResultWrongPassword:
+            return L"IDS_ALERT_OLD_PASS_ILLEGAL";
+        case kResultNoAccount:
+            return L"IDS_ALERT_ACCOUNT_ILLEGAL";
+        default:
+            return L"IDS_ALERT_SETPASSWORD_FAIL";
+    }
+}
+
+// Ends the dialog with the success box when the service did what was asked; otherwise shows
+// why not on the status line and returns false, leaving the dialog to the caller.
+bool EndOnSuccess(CSkinDialog& dialog, const ResultReply& reply, const wchar_t* successKey,
+                  const wchar_t* (*refusalKey)(int32_t result)) {
+    if (reply.outcome == RequestOutcome::Parsed && reply.result == kResultOk) {
+        EndWithSuccessBox(dialog, SkinUI::GetString(successKey));
+        return true;
+    }
+    ShowStatusKey(dialog, kPasswordStatusLine,
+                  reply.outcome != RequestOutcome::Parsed ? FailureStatusKey(reply.outcome)
+                                                          : refusalKey(reply.result));
+    return false;
+}
+
 }  // namespace
 
 CFindPwdDialog::CFindPwdDialog() : CSkinDialog(L"FindPwdDialog.xml") {}
@@ -49,7 +67,7 @@ CFindPwdDialog::~CFindPwdDialog() = default;
 const CSkinMsgMap* CFindPwdDialog::GetMessageMap() const {
     static const CSkinMsgMap map = [] {
         CSkinMsgMap m;
-        m.AddCommandHandle(kFindSendButton, &CFindPwdDialog::OnSubmit);
+        m.AddCommandHandle(kSendButton, &CFindPwdDialog::OnSubmit);
         m.AddCommandHandle(IDOK, &CFindPwdDialog::OnSubmit);
         m.AddHandle(MSG_FIND_ANSWERED, &CFindPwdDialog::OnAnswered);
         return m;
@@ -58,7 +76,7 @@ const CSkinMsgMap* CFindPwdDialog::GetMessageMap() const {
 }
 
 LRESULT CFindPwdDialog::OnSubmit(WPARAM, LPARAM) {
-    auto* accountEdit = GetChild<CSkinEdit>(kFindAccountEdit);
+    auto* accountEdit = GetChild<CSkinEdit>(kAccountEdit);
     if (accountEdit == nullptr) {
         ShowMissingViewsBox(GetHWND());
         return 0;
@@ -68,11 +86,11 @@ LRESULT CFindPwdDialog::OnSubmit(WPARAM, LPARAM) {
     }
     account_ = accountEdit->GetText();
     if (account_.empty()) {
-        ShowStatusKey(*this, kStatusLine, L"IDS_ALERT_ACCOUNT_NULL");
+        ShowStatusKey(*this, kPasswordStatusLine, L"IDS_ALERT_ACCOUNT_NULL");
         return 0;
     }
     SetBusy(true);
-    ShowStatusKey(*this, kStatusLine, L"IDS_INFO_SUBMIT");
+    ShowStatusKey(*this, kPasswordStatusLine, L"IDS_INFO_SUBMIT");
     attempt_ = WorkerAttempt<ResultReply>::Start(
         GetHWND(), MSG_FIND_ANSWERED, [account = account_](auto&) {
             ApiResponse response;
@@ -83,27 +101,18 @@ LRESULT CFindPwdDialog::OnSubmit(WPARAM, LPARAM) {
 }
 
 LRESULT CFindPwdDialog::OnAnswered(WPARAM, LPARAM) {
-    const std::optional<ResultReply> reply = attempt_ ? attempt_->Take() : std::nullopt;
+    const std::optional<ResultReply> reply = TakeAnswer(attempt_);
     if (!reply) {
         return 0;
     }
-    attempt_.reset();
-    if (reply->outcome == RequestOutcome::Parsed && reply->result == kResultOk) {
-        ShowWindow(SW_HIDE);
-        ShowSuccessBox(GetHWND(), SkinUI::GetString(L"IDS_INFO_FIND_PWD_SUCCEED"));
-        EndDialog(IDOK);
-        return 0;
+    if (!EndOnSuccess(*this, *reply, L"IDS_INFO_FIND_PWD_SUCCEED", FindRefusalKey)) {
+        SetBusy(false);
     }
-    const wchar_t* key = reply->outcome != RequestOutcome::Parsed ? FailureStatusKey(reply->outcome)
-                         : reply->result == kResultNoAccount      ? L"IDS_ALERT_ACCOUNT_NOT_FOUND"
-                                                                  : L"IDS_ALERT_FIND_PWD_FAIL";
-    ShowStatusKey(*this, kStatusLine, key);
-    SetBusy(false);
     return 0;
 }
 
 void CFindPwdDialog::SetBusy(bool busy) {
-    SetViewsState(*this, {kFindAccountEdit, kFindSendButton},
+    SetViewsState(*this, {kAccountEdit, kSendButton},
                   busy ? VIEW_STATE_DISABLED : VIEW_STATE_NORMAL);
 }
 
@@ -160,11 +169,11 @@ LRESULT CSetPwdDialog::OnSubmit(WPARAM, LPARAM) {
     again_ = againEdit->GetText();
     if (const wchar_t* objection =
             CheckPasswordChange(GetAccountRecord().Password, current_, new_, again_)) {
-        ShowStatusKey(*this, kStatusLine, objection);
+        ShowStatusKey(*this, kPasswordStatusLine, objection);
         return 0;
     }
     SetBusy(true);
-    ShowStatusKey(*this, kStatusLine, L"IDS_INFO_SUBMIT");
+    ShowStatusKey(*this, kPasswordStatusLine, L"IDS_INFO_SUBMIT");
     attempt_ = WorkerAttempt<ResultReply>::Start(GetHWND(), MSG_SET_ANSWERED,
                                                  [current = current_, newPassword = new_](auto&) {
                                                      return RunPasswordChange(current, newPassword);
@@ -173,23 +182,13 @@ LRESULT CSetPwdDialog::OnSubmit(WPARAM, LPARAM) {
 }
 
 LRESULT CSetPwdDialog::OnAnswered(WPARAM, LPARAM) {
-    const std::optional<ResultReply> reply = attempt_ ? attempt_->Take() : std::nullopt;
+    const std::optional<ResultReply> reply = TakeAnswer(attempt_);
     if (!reply) {
         return 0;
     }
-    attempt_.reset();
-    if (reply->outcome == RequestOutcome::Parsed && reply->result == kResultOk) {
-        ShowWindow(SW_HIDE);
-        ShowSuccessBox(GetHWND(), SkinUI::GetString(L"IDS_INFO_SETPWD_SUCCEED"));
-        EndDialog(IDOK);
-        return 0;
+    if (!EndOnSuccess(*this, *reply, L"IDS_INFO_SETPWD_SUCCEED", SetRefusalKey)) {
+        SetBusy(false);
     }
-    const wchar_t* key = reply->outcome != RequestOutcome::Parsed ? FailureStatusKey(reply->outcome)
-                         : reply->result == kResultWrongPassword  ? L"IDS_ALERT_OLD_PASS_ILLEGAL"
-                         : reply->result == kResultNoAccount      ? L"IDS_ALERT_ACCOUNT_ILLEGAL"
-                                                                  : L"IDS_ALERT_SETPASSWORD_FAIL";
-    ShowStatusKey(*this, kStatusLine, key);
-    SetBusy(false);
     return 0;
 }
 

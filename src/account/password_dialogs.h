@@ -11,8 +11,15 @@
 #include "account/account_worker.h"
 #include "skin/skin_dialog.h"
 
+// The status line both layouts have.
+inline constexpr UINT kPasswordStatusLine = 900000;
+
 class CFindPwdDialog : public CSkinDialog {
 public:
+    // The views of the layout.
+    static constexpr UINT kAccountEdit = 200004;
+    static constexpr UINT kSendButton = 200005;
+
     CFindPwdDialog();
     ~CFindPwdDialog() override;
 
@@ -37,6 +44,13 @@ const wchar_t* CheckPasswordChange(const std::wstring& current, const std::wstri
 
 class CSetPwdDialog : public CSkinDialog {
 public:
+    // The views of the layout.
+    static constexpr UINT kCurrentEdit = 200002;
+    static constexpr UINT kNewEdit = 200004;
+    static constexpr UINT kAgainEdit = 200006;
+    static constexpr UINT kChangeButton = 200009;
+    static constexpr UINT kFindPasswordButton = 200008;
+
     CSetPwdDialog();
     ~CSetPwdDialog() override;
 

@@ -9,13 +9,6 @@
 
 namespace {
 
-constexpr UINT kAccountEdit = 200002;
-constexpr UINT kPasswordEdit = 200004;
-constexpr UINT kAgainEdit = 200006;
-constexpr UINT kRegistButton = 200009;
-constexpr UINT kFindPasswordButton = 200008;
-constexpr UINT kStatusLine = 900000;
-
 constexpr UINT MSG_REGIST_ANSWERED = WM_USER + 211;
 
 constexpr size_t kShortestPassword = 5;
@@ -104,11 +97,10 @@ LRESULT CRegistDialog::OnSubmit(WPARAM, LPARAM) {
 }
 
 LRESULT CRegistDialog::OnAnswered(WPARAM, LPARAM) {
-    const std::optional<ResultReply> reply = attempt_ ? attempt_->Take() : std::nullopt;
+    const std::optional<ResultReply> reply = TakeAnswer(attempt_);
     if (!reply) {
         return 0;
     }
-    attempt_.reset();
     if (reply->outcome != RequestOutcome::Parsed) {
         Status(FailureStatusKey(reply->outcome));
         SetBusy(false);
@@ -117,9 +109,7 @@ LRESULT CRegistDialog::OnAnswered(WPARAM, LPARAM) {
     if (reply->result == kResultRegistered || reply->result == kResultActivationPending) {
         const wchar_t* key = reply->result == kResultRegistered ? L"IDS_INFO_REGIST_SUCCEED"
                                                                 : L"IDS_INFO_REGIST_VERIFY";
-        ShowWindow(SW_HIDE);
-        ShowSuccessBox(GetHWND(), FormatText(SkinUI::GetString(key).c_str(), account_.c_str()));
-        EndDialog(IDOK);
+        EndWithSuccessBox(*this, FormatText(SkinUI::GetString(key).c_str(), account_.c_str()));
         return 0;
     }
     Status(RefusalKey(reply->result));

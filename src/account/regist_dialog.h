@@ -17,6 +17,14 @@ const wchar_t* CheckRegistration(const std::wstring& account, const std::wstring
 
 class CRegistDialog : public CSkinDialog {
 public:
+    // The views of the layout.
+    static constexpr UINT kAccountEdit = 200002;
+    static constexpr UINT kPasswordEdit = 200004;
+    static constexpr UINT kAgainEdit = 200006;
+    static constexpr UINT kRegistButton = 200009;
+    static constexpr UINT kFindPasswordButton = 200008;
+    static constexpr UINT kStatusLine = 900000;
+
     CRegistDialog();
     ~CRegistDialog() override;
 

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include "app/paths.h"
+#include "app/settings_store.h"
 #include "app/strings.h"
 #include "app/workers.h"
 #include "platform/process_signals.h"
@@ -45,7 +46,10 @@ bool CTervane::InitInstance() {
     if (!InitProcessPaths()) {
         return false;
     }
-    SkinUI::LoadMySkin(ModuleFolder(), L"");
+    // A first start leaves the user's settings database in the module folder at once (an
+    // installed client: in the user's data folder).
+    SettingsStore::ReadText(L"Account", L"");
+    SkinUI::LoadMySkin(ProgramFolder(), L"");
     return true;
 }
 

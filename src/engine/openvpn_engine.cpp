@@ -79,8 +79,9 @@ constexpr wchar_t kInstallSucceeded[] = L"successfully";
 // that has not ended by then is ended at once.
 constexpr uint32_t kVpnEndGraceMs = 2000;
 
+// A helper downloaded into the module folder, else the one shipped in the program folder.
 std::wstring ProgramPath(const wchar_t* program) {
-    return ModuleFolder() + program;
+    return ModuleFilePath(program);
 }
 
 // Every value that becomes an argument or a line to OpenVPN: a control character in one (a
@@ -221,8 +222,9 @@ bool OpenVpnEngine::StartBridgeTunnel() {
         return false;
     }
     ++bridgeStarts;
-    if (!bridgeRedirector.Open(BridgeTunnelArguments(ModuleFolder(), *params, bridgePort),
-                               WideToUtf8(ModuleFolder()))) {
+    const std::wstring folder = ModuleFileFolder(names::kTunnel);
+    if (!bridgeRedirector.Open(BridgeTunnelArguments(folder, *params, bridgePort),
+                               WideToUtf8(folder))) {
         return false;
     }
     vpnRemotePort = bridgePort;
@@ -236,9 +238,9 @@ bool OpenVpnEngine::StartConfuseTunnel(bool restart) {
     if (!restart) {
         ++confuseStarts;
     }
-    if (!confuseRedirector.Open(
-            ConfuseTunnelArguments(ModuleFolder(), *params, bridgePort, confusePort),
-            WideToUtf8(ModuleFolder()))) {
+    const std::wstring folder = ModuleFileFolder(names::kTunnel);
+    if (!confuseRedirector.Open(ConfuseTunnelArguments(folder, *params, bridgePort, confusePort),
+                                WideToUtf8(folder))) {
         return false;
     }
     vpnRemotePort = confusePort;
@@ -251,8 +253,10 @@ bool OpenVpnEngine::StartVpn(bool restart) {
         ++vpnStarts;
     }
     std::wstring socketPath = ManagementSocketPath();
-    if (!vpnRedirector.Open(VpnArguments(ModuleFolder(), *params, vpnRemotePort, socketPath),
-                            WideToUtf8(ModuleFolder()))) {
+    // OpenVPN reads ovpn.dat and the certificate authority beside its program.
+    const std::wstring folder = ModuleFileFolder(names::kOpenVpn);
+    if (!vpnRedirector.Open(VpnArguments(folder, *params, vpnRemotePort, socketPath),
+                            WideToUtf8(folder))) {
         return false;
     }
     management_.Start(WideToUtf8(socketPath),

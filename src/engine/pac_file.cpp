@@ -17,7 +17,7 @@ std::wstring FillPacTemplate(std::wstring templateText, const std::wstring& prox
 
 std::wstring ReadPacTemplate() {
     std::string bytes;
-    if (!ReadFileBytes(ModuleFolder() + platform::program_names::kPacTemplate, bytes)) {
+    if (!ReadFileBytes(ModuleFilePath(platform::program_names::kPacTemplate), bytes)) {
         return {};
     }
     return AnsiToWide(bytes);

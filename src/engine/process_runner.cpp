@@ -17,8 +17,8 @@ namespace {
 // A runaway child must not fill the client's memory; what callers look for comes early.
 constexpr size_t kCaptureLimit = 64u << 20;
 
-std::string ModuleFolderPath() {
-    std::string folder = WideToUtf8(ModuleFolder());
+std::string CanonicalFolder(const std::wstring& wideFolder) {
+    std::string folder = WideToUtf8(wideFolder);
     if (folder.empty()) {
         return folder;
     }
@@ -30,18 +30,21 @@ std::string ModuleFolderPath() {
     return canonical.empty() ? folder : canonical;
 }
 
-// The running processes whose program file is named `name` and lies under the module folder.
+// The running processes whose program file is named `name` and lies under the module folder
+// (a downloaded helper) or the program folder (a shipped one).
 std::vector<int> HelperProcesses(const std::string& name) {
     std::vector<int> pids;
-    const std::string moduleFolder = ModuleFolderPath();
+    const std::string moduleFolder = CanonicalFolder(ModuleFolder());
+    const std::string programFolder = CanonicalFolder(ProgramFolder());
     if (name.empty() || moduleFolder.empty()) {
         return pids;
     }
     for (const platform::RunningProcess& process : platform::ListProcesses()) {
         const std::string& path = process.executable;
         size_t slash = path.rfind('/');
-        if (path.starts_with(moduleFolder) &&
-            path.compare(slash + 1, std::string::npos, name) == 0) {
+        bool underFolders = path.starts_with(moduleFolder) ||
+                            (!programFolder.empty() && path.starts_with(programFolder));
+        if (underFolders && path.compare(slash + 1, std::string::npos, name) == 0) {
             pids.push_back(process.pid);
         }
     }

@@ -13,9 +13,9 @@ std::wstring RunAndCapture(const std::wstring& commandLine, int showWindow);
 // empty, and ignores its output. True when the worker started.
 bool RunDetached(const std::wstring& commandLine, const std::wstring& workingDirectory);
 
-// Ends every process whose program file is named `names` and lies under the module folder
-// (a system program of the same name is never touched). A comma list is handled name by name
-// and gives true. Otherwise true when at least one process was ended.
+// Ends every process whose program file is named `names` and lies under the module or program
+// folder (a system program of the same name is never touched). A comma list is handled name by
+// name and gives true. Otherwise true when at least one process was ended.
 bool KillProcessesByName(const std::string& names);
 bool KillProcessesByName(const std::wstring& names);
 

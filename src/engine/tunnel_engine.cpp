@@ -34,8 +34,9 @@ constexpr wchar_t kProxySettingsFile[] = L"privoxy.cfg";
 constexpr wchar_t kUpstreamBroken[] = L"Transport endpoint is not connected";
 constexpr size_t kUpstreamBrokenLength = sizeof(kUpstreamBroken) / sizeof(wchar_t) - 1;
 
+// A helper downloaded into the module folder, else the one shipped in the program folder.
 std::vector<std::string> ProgramWith(const wchar_t* program, std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), WideToUtf8(ModuleFolder() + program));
+    arguments.insert(arguments.begin(), WideToUtf8(ModuleFilePath(program)));
     return arguments;
 }
 
@@ -216,7 +217,7 @@ bool TunnelEngine::StartHttpProxy() {
 }
 
 int64_t TunnelEngine::StartFailureDetail(const wchar_t* program, int64_t missingDetail) const {
-    return FileExists(ModuleFolder() + program) ? kDetailGeneral : missingDetail;
+    return FileExists(ModuleFilePath(program)) ? kDetailGeneral : missingDetail;
 }
 
 void TunnelEngine::OnChainOutput(CRedirector* source, const std::wstring& text) {

@@ -1,13 +1,15 @@
 // The client's own session parts: the account dialogs, the small dialogs and the bridge
-// selector of the views, and the main window's node lists. The module downloads and the
-// version check's offer are not plugged in yet: the downloads report failure and the offer
-// opens nothing.
+// selector of the views, the module downloads and version check, and the main window's node
+// lists.
 
 #include "account/account_dialogs.h"
 #include "main/client_engines.h"
 #include "main/main_dialog.h"
 #include "main/main_node_lists.h"
 #include "main/web_connection_service.h"
+#include "modules/download_job.h"
+#include "modules/module_jobs.h"
+#include "modules/version_upgrade.h"
 #include "nodes/views/bridge_selector.h"
 #include "views/about_dialog.h"
 #include "views/close_dialog.h"
@@ -39,9 +41,17 @@ public:
         }
         return selector.ChosenBridge();
     }
-    bool DownloadModule(HWND, int32_t) override { return false; }
-    bool DownloadTools(HWND) override { return false; }
-    void OfferUpgrade(HWND, const UpgradeAnswer&) override {}
+    bool DownloadModule(HWND owner, int32_t code) override {
+        return RunModuleJob(code, owner) == kJobSucceeded;
+    }
+    bool DownloadTools(HWND owner) override { return RunToolsJob(owner) == kJobSucceeded; }
+    // The start-up worker is released when this returns; after a started installer the main
+    // dialog is ending.
+    void OfferUpgrade(HWND, const UpgradeAnswer& upgrade) override {
+        if (CMainDialog* dialog = MainDialog()) {
+            HandleVersionCheck(*dialog, nullptr, &upgrade);
+        }
+    }
 };
 
 }  // namespace

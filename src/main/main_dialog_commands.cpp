@@ -11,6 +11,7 @@
 #include "main/main_dialog.h"
 #include "main/status_messages.h"
 #include "main/tray_menus.h"
+#include "platform/open_file.h"
 #include "skin/skin_controls.h"
 #include "skin/skin_menu.h"
 #include "skin/skin_resources.h"
@@ -241,8 +242,9 @@ LRESULT CMainDialog::OnTool(WPARAM viewId, LPARAM) {
             SkinUI::MsgBox(Text(L"IDS_LOAD_MODULE_FAILED"), GetHWND(), L"", MB_OK);
         }
     }
+    // The tool is the user's program, not a helper: it outlives the client.
     if (std::filesystem::exists(program)) {
-        SkinUI::OpenURL(program);
+        platform::OpenFile(WideToUtf8(program));
     }
     return 0;
 }

@@ -36,4 +36,9 @@ inline constexpr wchar_t kToolBrowser[] = L"tools/Chrome/Chrome";
 inline constexpr wchar_t kToolGameSpeed[] = L"tools/gmspeed/GameSpeed";
 inline constexpr wchar_t kToolGameOptimiser[] = L"tools/gmoptm/gmoptm";
 
+// Files the client downloads and then runs (installers) are Debian packages here, handed to
+// the desktop's package installer. The TUN adapter set-up stands for the TAP driver installer.
+inline constexpr wchar_t kInstallerExtension[] = L".deb";
+inline constexpr wchar_t kAdapterInstaller[] = L"tun-setup-linux-x86_64.deb";
+
 }  // namespace platform::program_names

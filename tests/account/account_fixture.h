@@ -36,6 +36,9 @@ inline constexpr char kSimState[] =
        <location yourip="198.51.100.7" isocode="DE" telcode="49"/>
        <phone code="4711"/>)";
 
+// What a test ends a dialog with when a step did not come, told apart from IDOK and IDCANCEL.
+inline constexpr INT_PTR kAborted = 3;
+
 // Seconds each scripted step may wait for its condition.
 inline constexpr auto kStepLimit = std::chrono::seconds(10);
 inline constexpr int kPollMs = 20;

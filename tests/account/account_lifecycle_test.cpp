@@ -9,8 +9,6 @@
 namespace account_test {
 namespace {
 
-constexpr INT_PTR kAborted = 3;
-
 class AccountLifecycleTest : public AccountTest {};
 
 TEST_F(AccountLifecycleTest, RegisterActivateLogInAndChangeThePassword) {

@@ -9,18 +9,10 @@
 namespace account_test {
 namespace {
 
-constexpr UINT kCallingCodeEdit = 100002;
-constexpr UINT kPhoneEdit = 100003;
-constexpr UINT kCodeEdit = 100005;
-constexpr UINT kRequestButton = 100006;
-constexpr UINT kRequestCaption = 100001;
-constexpr UINT kStatusLine = 100009;
-constexpr UINT kBindButton = 100008;
-constexpr INT_PTR kAborted = 3;
-
 std::wstring Caption(const CSkinDialog& dialog) {
-    const CSkinView* button = dialog.GetChildById(kRequestButton);
-    const CSkinView* caption = button ? button->GetChildById(kRequestCaption) : nullptr;
+    const CSkinView* button = dialog.GetChildById(CBindPhoneDlg::kRequestButton);
+    const CSkinView* caption =
+        button ? button->GetChildById(CBindPhoneDlg::kRequestCaption) : nullptr;
     return caption ? caption->GetText() : L"";
 }
 
@@ -42,33 +34,45 @@ TEST_F(BindPhoneTest, GuessedCountryThenCodeRequestCountsDownAndBindingActivates
     std::wstring captionAfterWrongCode;
     UiScript script([&] { dialog.EndDialog(kAborted); });
     script
-        .When([&] { return !ViewText(dialog, kCallingCodeEdit).empty(); },
+        .When([&] { return !ViewText(dialog, CBindPhoneDlg::kCallingCodeEdit).empty(); },
               [&] {
-                  guessed = ViewText(dialog, kCallingCodeEdit);
-                  SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kPhoneEdit, L"12345");
-                  SkinUI::Testing::ClickView(dialog.GetHWND(), kRequestButton);
-                  shortStatus = ViewText(dialog, kStatusLine);
-                  SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kPhoneEdit, L"123456");
-                  SkinUI::Testing::ClickView(dialog.GetHWND(), kRequestButton);
+                  guessed = ViewText(dialog, CBindPhoneDlg::kCallingCodeEdit);
+                  SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), CBindPhoneDlg::kPhoneEdit,
+                                                L"12345");
+                  SkinUI::Testing::ClickView(dialog.GetHWND(), CBindPhoneDlg::kRequestButton);
+                  shortStatus = ViewText(dialog, CBindPhoneDlg::kStatusLine);
+                  SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), CBindPhoneDlg::kPhoneEdit,
+                                                L"123456");
+                  SkinUI::Testing::ClickView(dialog.GetHWND(), CBindPhoneDlg::kRequestButton);
               })
-        .When([&] { return ViewText(dialog, kStatusLine) == Text(L"IDS_REQ_CODE_SUCCEED"); },
-              [&] { afterRequest = ViewText(dialog, kStatusLine); })
+        .When(
+            [&] {
+                return ViewText(dialog, CBindPhoneDlg::kStatusLine) ==
+                       Text(L"IDS_REQ_CODE_SUCCEED");
+            },
+            [&] { afterRequest = ViewText(dialog, CBindPhoneDlg::kStatusLine); })
         .When([&] { return Caption(dialog) != Text(L"IDS_GET_VCODE"); },
               [&] {
                   firstTick = Caption(dialog);
-                  buttonWhileCounting = ViewState(dialog, kRequestButton);
+                  buttonWhileCounting = ViewState(dialog, CBindPhoneDlg::kRequestButton);
                   // Pressing it again while it counts does nothing.
-                  EXPECT_FALSE(SkinUI::Testing::ClickView(dialog.GetHWND(), kRequestButton));
-                  SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kCodeEdit, L"0000");
-                  SkinUI::Testing::ClickView(dialog.GetHWND(), kBindButton);
+                  EXPECT_FALSE(
+                      SkinUI::Testing::ClickView(dialog.GetHWND(), CBindPhoneDlg::kRequestButton));
+                  SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), CBindPhoneDlg::kCodeEdit,
+                                                L"0000");
+                  SkinUI::Testing::ClickView(dialog.GetHWND(), CBindPhoneDlg::kBindButton);
               })
-        .When([&] { return ViewText(dialog, kStatusLine) == Text(L"IDS_VERIFY_CODE_INVALID"); },
-              [&] {
-                  wrongCodeStatus = ViewText(dialog, kStatusLine);
-                  captionAfterWrongCode = Caption(dialog);
-                  SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kCodeEdit, L"4711");
-                  SkinUI::Testing::ClickView(dialog.GetHWND(), kBindButton);
-              });
+        .When(
+            [&] {
+                return ViewText(dialog, CBindPhoneDlg::kStatusLine) ==
+                       Text(L"IDS_VERIFY_CODE_INVALID");
+            },
+            [&] {
+                wrongCodeStatus = ViewText(dialog, CBindPhoneDlg::kStatusLine);
+                captionAfterWrongCode = Caption(dialog);
+                SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), CBindPhoneDlg::kCodeEdit, L"4711");
+                SkinUI::Testing::ClickView(dialog.GetHWND(), CBindPhoneDlg::kBindButton);
+            });
     script.Start();
 
     EXPECT_EQ(dialog.DoModal(), IDOK);
@@ -113,17 +117,22 @@ TEST_F(BindPhoneTest, RefusedCodeRequestsResetTheButtonAtOnce) {
         UiScript script([&] { dialog.EndDialog(kAborted); });
         script
             .Do([&] {
-                SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kCallingCodeEdit, L"49");
-                SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kPhoneEdit, L"1701234567");
-                SkinUI::Testing::ClickView(dialog.GetHWND(), kRequestButton);
+                SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), CBindPhoneDlg::kCallingCodeEdit,
+                                              L"49");
+                SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), CBindPhoneDlg::kPhoneEdit,
+                                              L"1701234567");
+                SkinUI::Testing::ClickView(dialog.GetHWND(), CBindPhoneDlg::kRequestButton);
             })
-            .When([&] { return ViewState(dialog, kRequestButton) == VIEW_STATE_NORMAL; },
-                  [&] {
-                      status = ViewText(dialog, kStatusLine);
-                      caption = Caption(dialog);
-                      EXPECT_EQ(ViewState(dialog, kPhoneEdit), VIEW_STATE_NORMAL);
-                      dialog.EndDialog(IDCANCEL);
-                  });
+            .When(
+                [&] {
+                    return ViewState(dialog, CBindPhoneDlg::kRequestButton) == VIEW_STATE_NORMAL;
+                },
+                [&] {
+                    status = ViewText(dialog, CBindPhoneDlg::kStatusLine);
+                    caption = Caption(dialog);
+                    EXPECT_EQ(ViewState(dialog, CBindPhoneDlg::kPhoneEdit), VIEW_STATE_NORMAL);
+                    dialog.EndDialog(IDCANCEL);
+                });
         script.Start();
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
         EXPECT_EQ(status, Text(c.status));
@@ -165,19 +174,21 @@ TEST_F(BindPhoneTest, BindingAnswersAndLocalChecks) {
         script
             .When([&] { return !BodiesOf("GetLocation").empty(); },
                   [&] {
-                      SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kCallingCodeEdit,
-                                                    c.callingCode);
-                      SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kPhoneEdit, c.phone);
-                      SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kCodeEdit, c.code);
-                      SkinUI::Testing::ClickView(dialog.GetHWND(), kBindButton);
+                      SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(),
+                                                    CBindPhoneDlg::kCallingCodeEdit, c.callingCode);
+                      SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), CBindPhoneDlg::kPhoneEdit,
+                                                    c.phone);
+                      SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), CBindPhoneDlg::kCodeEdit,
+                                                    c.code);
+                      SkinUI::Testing::ClickView(dialog.GetHWND(), CBindPhoneDlg::kBindButton);
                   })
             .When(
                 [&] {
-                    return ViewState(dialog, kPhoneEdit) == VIEW_STATE_NORMAL &&
-                           ViewText(dialog, kStatusLine) != Text(L"IDS_INFO_SUBMIT");
+                    return ViewState(dialog, CBindPhoneDlg::kPhoneEdit) == VIEW_STATE_NORMAL &&
+                           ViewText(dialog, CBindPhoneDlg::kStatusLine) != Text(L"IDS_INFO_SUBMIT");
                 },
                 [&] {
-                    status = ViewText(dialog, kStatusLine);
+                    status = ViewText(dialog, CBindPhoneDlg::kStatusLine);
                     dialog.EndDialog(IDCANCEL);
                 });
         script.Start();
@@ -196,7 +207,7 @@ TEST_F(BindPhoneTest, ClosingWhileTheLocationIsPendingLeavesNothingBehind) {
         UiScript script([&] { dialog.EndDialog(kAborted); });
         script.When([&] { return !BodiesOf("GetLocation").empty(); },
                     [&] {
-                        EXPECT_TRUE(ViewText(dialog, kCallingCodeEdit).empty());
+                        EXPECT_TRUE(ViewText(dialog, CBindPhoneDlg::kCallingCodeEdit).empty());
                         SkinUI::Testing::CloseWindow(dialog.GetHWND());
                     });
         script.Start();

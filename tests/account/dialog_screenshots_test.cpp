@@ -13,8 +13,6 @@
 namespace account_test {
 namespace {
 
-constexpr INT_PTR kAborted = 3;
-
 class DialogScreenshotTest : public AccountTest,
                              public ::testing::WithParamInterface<const wchar_t*> {
 protected:

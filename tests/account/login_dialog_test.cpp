@@ -14,13 +14,6 @@
 namespace account_test {
 namespace {
 
-constexpr UINT kAccountEdit = 100002;
-constexpr UINT kPasswordEdit = 100005;
-constexpr UINT kRememberBox = 100007;
-constexpr UINT kStatusLine = 100009;
-constexpr UINT kLoginButton = 100008;
-constexpr INT_PTR kAborted = 3;
-
 const std::vector<std::string> kAccountKeys = {
     "Account",     "Password",    "Session",     "Version",       "VpnAccount",
     "VpnPassword", "LoginResult", "LastLoginIP", "LastLoginTime", "ManagedWeb"};
@@ -40,22 +33,26 @@ protected:
         CLoginDialog dialog;
         UiScript script([&] { dialog.EndDialog(kAborted); });
         script.Do([&] {
-            EXPECT_TRUE(SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kAccountEdit, account));
-            EXPECT_TRUE(SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kPasswordEdit, password));
+            EXPECT_TRUE(SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), CLoginDialog::kAccountEdit,
+                                                      account));
+            EXPECT_TRUE(SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), CLoginDialog::kPasswordEdit,
+                                                      password));
             if (!remember) {
-                EXPECT_TRUE(SkinUI::Testing::ClickView(dialog.GetHWND(), kRememberBox));
+                EXPECT_TRUE(
+                    SkinUI::Testing::ClickView(dialog.GetHWND(), CLoginDialog::kRememberBox));
             }
-            EXPECT_TRUE(SkinUI::Testing::ClickView(dialog.GetHWND(), kLoginButton));
+            EXPECT_TRUE(SkinUI::Testing::ClickView(dialog.GetHWND(), CLoginDialog::kLoginButton));
         });
         if (between) {
             between(dialog, script);
         }
         Run run;
-        script.When([&] { return ViewState(dialog, kLoginButton) == VIEW_STATE_NORMAL; },
-                    [&] {
-                        run.status = ViewText(dialog, kStatusLine);
-                        dialog.EndDialog(IDCANCEL);
-                    });
+        script.When(
+            [&] { return ViewState(dialog, CLoginDialog::kLoginButton) == VIEW_STATE_NORMAL; },
+            [&] {
+                run.status = ViewText(dialog, CLoginDialog::kStatusLine);
+                dialog.EndDialog(IDCANCEL);
+            });
         script.Start();
         run.code = dialog.DoModal();
         return run;
@@ -171,10 +168,11 @@ TEST_F(LoginDialogTest, DoubleClickAndReturnWhileBusySendOneRequest) {
     CLoginDialog dialog;
     UiScript script([&] { dialog.EndDialog(kAborted); });
     script.Do([&] {
-        SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kAccountEdit, L"alice@example.com");
-        SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kPasswordEdit, L"secret1");
-        SkinUI::Testing::ClickView(dialog.GetHWND(), kLoginButton);
-        SkinUI::Testing::ClickView(dialog.GetHWND(), kLoginButton, true);
+        SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), CLoginDialog::kAccountEdit,
+                                      L"alice@example.com");
+        SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), CLoginDialog::kPasswordEdit, L"secret1");
+        SkinUI::Testing::ClickView(dialog.GetHWND(), CLoginDialog::kLoginButton);
+        SkinUI::Testing::ClickView(dialog.GetHWND(), CLoginDialog::kLoginButton, true);
         SendMessageW(dialog.GetHWND(), WM_COMMAND, IDOK, 0);  // Return in an edit
     });
     script.Start();
@@ -192,9 +190,11 @@ TEST_F(LoginDialogTest, ClosingWhileTheWorkerWaitsLeavesTheLateAnswerUnapplied) 
         UiScript script([&] { dialog.EndDialog(kAborted); });
         script
             .Do([&] {
-                SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kAccountEdit, L"alice@example.com");
-                SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kPasswordEdit, L"secret1");
-                SkinUI::Testing::ClickView(dialog.GetHWND(), kLoginButton);
+                SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), CLoginDialog::kAccountEdit,
+                                              L"alice@example.com");
+                SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), CLoginDialog::kPasswordEdit,
+                                              L"secret1");
+                SkinUI::Testing::ClickView(dialog.GetHWND(), CLoginDialog::kLoginButton);
             })
             .When([&] { return !BodiesOf("UserLogin").empty(); },
                   [&] { EXPECT_TRUE(SkinUI::Testing::CloseWindow(dialog.GetHWND())); });
@@ -295,9 +295,9 @@ TEST_F(LoginDialogTest, OpensWithTheSavedAccountOnlyWhenThePasswordIsRemembered)
         bool checked = !remember;
         UiScript script([&] { dialog.EndDialog(kAborted); });
         script.Do([&] {
-            account = ViewText(dialog, kAccountEdit);
-            password = ViewText(dialog, kPasswordEdit);
-            checked = dialog.GetChild<CSkinCheckBox>(kRememberBox)->GetCheck();
+            account = ViewText(dialog, CLoginDialog::kAccountEdit);
+            password = ViewText(dialog, CLoginDialog::kPasswordEdit);
+            checked = dialog.GetChild<CSkinCheckBox>(CLoginDialog::kRememberBox)->GetCheck();
             dialog.EndDialog(IDCANCEL);
         });
         script.Start();

@@ -9,15 +9,6 @@
 namespace account_test {
 namespace {
 
-constexpr UINT kStatusLine = 900000;
-constexpr UINT kFindAccountEdit = 200004;
-constexpr UINT kFindSendButton = 200005;
-constexpr UINT kCurrentEdit = 200002;
-constexpr UINT kNewEdit = 200004;
-constexpr UINT kAgainEdit = 200006;
-constexpr UINT kChangeButton = 200009;
-constexpr INT_PTR kAborted = 3;
-
 struct DialogRun {
     INT_PTR code = 0;
     std::wstring status;
@@ -43,7 +34,7 @@ DialogRun Submit(CSkinDialog& dialog, const std::vector<std::pair<UINT, std::wst
         })
         .When([&] { return ViewState(dialog, button) == VIEW_STATE_NORMAL; },
               [&] {
-                  run.status = ViewText(dialog, kStatusLine);
+                  run.status = ViewText(dialog, kPasswordStatusLine);
                   dialog.EndDialog(IDCANCEL);
               });
     script.Start();
@@ -55,14 +46,17 @@ class PasswordDialogsTest : public AccountTest {
 protected:
     DialogRun Find(const std::wstring& account) {
         CFindPwdDialog dialog;
-        return Submit(dialog, {{kFindAccountEdit, account}}, kFindSendButton);
+        return Submit(dialog, {{CFindPwdDialog::kAccountEdit, account}},
+                      CFindPwdDialog::kSendButton);
     }
     DialogRun Change(const std::wstring& current, const std::wstring& newPassword,
                      const std::wstring& again) {
         CSetPwdDialog dialog;
         return Submit(dialog,
-                      {{kCurrentEdit, current}, {kNewEdit, newPassword}, {kAgainEdit, again}},
-                      kChangeButton);
+                      {{CSetPwdDialog::kCurrentEdit, current},
+                       {CSetPwdDialog::kNewEdit, newPassword},
+                       {CSetPwdDialog::kAgainEdit, again}},
+                      CSetPwdDialog::kChangeButton);
     }
     void LogInAsAlice() {
         AccountRecord record;

@@ -9,13 +9,6 @@
 namespace account_test {
 namespace {
 
-constexpr UINT kAccountEdit = 200002;
-constexpr UINT kPasswordEdit = 200004;
-constexpr UINT kAgainEdit = 200006;
-constexpr UINT kRegistButton = 200009;
-constexpr UINT kStatusLine = 900000;
-constexpr INT_PTR kAborted = 3;
-
 TEST(Registration, LocalChecksInTheirOrder) {
     struct Case {
         const wchar_t* account;
@@ -56,16 +49,22 @@ protected:
         UiScript script([&] { dialog.EndDialog(kAborted); });
         script
             .Do([&] {
-                SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kAccountEdit, account);
-                SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kPasswordEdit, password);
-                SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), kAgainEdit, password);
-                SkinUI::Testing::ClickView(dialog.GetHWND(), kRegistButton);
+                SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), CRegistDialog::kAccountEdit,
+                                              account);
+                SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), CRegistDialog::kPasswordEdit,
+                                              password);
+                SkinUI::Testing::TypeIntoEdit(dialog.GetHWND(), CRegistDialog::kAgainEdit,
+                                              password);
+                SkinUI::Testing::ClickView(dialog.GetHWND(), CRegistDialog::kRegistButton);
             })
-            .When([&] { return ViewState(dialog, kRegistButton) == VIEW_STATE_NORMAL; },
-                  [&] {
-                      run.status = ViewText(dialog, kStatusLine);
-                      dialog.EndDialog(IDCANCEL);
-                  });
+            .When(
+                [&] {
+                    return ViewState(dialog, CRegistDialog::kRegistButton) == VIEW_STATE_NORMAL;
+                },
+                [&] {
+                    run.status = ViewText(dialog, CRegistDialog::kStatusLine);
+                    dialog.EndDialog(IDCANCEL);
+                });
         script.Start();
         run.code = dialog.DoModal();
         run.submittedAccount = dialog.SubmittedAccount();

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/strings.h"
+#include "browser_page.h"
 #include "child_process.h"
 #include "engine/pac_file.h"
 #include "engine/system_proxy.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr char kChromium[] = "/usr/bin/chromium";
 constexpr char kPrivoxy[] = "/usr/sbin/privoxy";
 constexpr char kPageMarker[] = "tervane-page-through-the-proxy";
 // The browser never sends loopback hosts to a proxy, so the page has a name that only the
@@ -45,42 +45,19 @@ std::string PrivoxyConfig(uint16_t listenPort, int pagePort, const std::string& 
            " 127.0.0.1:" + std::to_string(pagePort) + "\ndebug 1\n";
 }
 
-struct PageServer {
-    PageServer() {
-        // Forwarded requests keep their absolute target, so every target is the page.
-        server.Get(".*", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(std::string("<html><body>") + kPageMarker + "</body></html>",
-                                 "text/html");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        if (port > 0) {
-            thread = std::thread([this] { server.listen_after_bind(); });
-        }
-    }
-    ~PageServer() {
-        server.stop();
-        if (thread.joinable()) {
-            thread.join();
-        }
-    }
-
-    httplib::Server server;
-    int port = -1;
-    std::thread thread;
-};
-
 class PacBrowserTest : public test_support::SystemProxyTest {};
 
 TEST_F(PacBrowserTest, ChromiumLoadsAPageThroughTheProxyThePacFileNames) {
+    using test_support::kChromium;
     if (!std::filesystem::exists(kChromium) || !std::filesystem::exists(kPrivoxy)) {
         GTEST_SKIP() << "needs " << kChromium << " and " << kPrivoxy;
     }
-    PageServer pages;
+    test_support::PageServer pages(kPageMarker);
     ASSERT_GT(pages.port, 0);
 
     // The HTTP proxy the PAC file names, logging every request it forwards.
     std::filesystem::path work = ModulePath("browser");
-    std::filesystem::create_directories(work / "profile");
+    std::filesystem::create_directories(work);
     uint16_t proxyPort = UnusedPort();
     ASSERT_NE(proxyPort, 0);
     test_support::WriteTextFile(work / "privoxy.cfg",
@@ -100,14 +77,8 @@ TEST_F(PacBrowserTest, ChromiumLoadsAPageThroughTheProxyThePacFileNames) {
     ASSERT_EQ(pacUrl, WideToUtf8(PacServerUrl(PacPort())));
 
     std::string pageUrl = std::string("http://") + kPageHost + "/page";
-    test_support::ChildProcess browser(
-        kChromium,
-        {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-         "--disable-background-networking", "--user-data-dir=" + (work / "profile").string(),
-         "--proxy-pac-url=" + pacUrl, "--dump-dom", pageUrl},
-        (work / "browser.out").string());
-    EXPECT_EQ(browser.WaitForExit(90000), 0);
-    std::string shown = test_support::ReadTextFile(work / "browser.out");
+    std::string shown;
+    EXPECT_EQ(test_support::LoadInChromium(work, pacUrl, pageUrl, shown), 0);
     EXPECT_NE(shown.find(kPageMarker), std::string::npos) << shown;
     std::string proxied = test_support::ReadTextFile(work / "privoxy.out");
     EXPECT_NE(proxied.find(std::string("Request: ") + kPageHost + "/page"), std::string::npos)

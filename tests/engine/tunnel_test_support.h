@@ -132,7 +132,7 @@ protected:
         SystemProxyTest::SetUp();
         for (const wchar_t* helper : {names::kTunnel, names::kSocksClient, names::kHttpProxy}) {
             if (!std::filesystem::exists(BuiltHelper(helper))) {
-                GTEST_SKIP() << "build the tervane_modules target first";
+                GTEST_SKIP() << "build the tervane_module_archives target first";
             }
         }
     }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <regex>
 
-#include "child_process.h"
+#include "browser_page.h"
 #include "engine/pac_file.h"
 #include "loopback_resolver.h"
 #include "support/service_sim.h"
@@ -24,7 +24,6 @@ using namespace test_support;
 
 constexpr char kPageHost[] = "page.tervane.test";
 constexpr char kPageMarker[] = "tervane-page-through-the-chain";
-constexpr char kChromium[] = "/usr/bin/chromium";
 
 std::string SimState(uint16_t resolverPort) {
     const std::string resolver = "127.0.0.1:" + std::to_string(resolverPort);
@@ -39,39 +38,13 @@ std::string SimState(uint16_t resolverPort) {
                              obfSecret="relay"/>)";
 }
 
-struct PageServer {
-    PageServer() {
-        server.Get(".*", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(std::string("<html><body>") + kPageMarker + "</body></html>",
-                                 "text/html");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        if (port > 0) {
-            thread = std::thread([this] { server.listen_after_bind(); });
-        }
-    }
-    ~PageServer() {
-        server.stop();
-        if (thread.joinable()) {
-            thread.join();
-        }
-    }
-    std::string Url() const {
-        return "http://" + std::string(kPageHost) + ":" + std::to_string(port) + "/page";
-    }
-
-    httplib::Server server;
-    int port = -1;
-    std::thread thread;
-};
-
 class TunnelTraffic : public TunnelModeTest {
 protected:
     static void SetUpTestSuite() {
         resolver_ = std::make_unique<LoopbackResolver>(kPageHost);
         sim_ = std::make_unique<ServiceSim>(ServiceSim::HttpListener("web"),
                                             SimState(resolver_->Port()));
-        pages_ = std::make_unique<PageServer>();
+        pages_ = std::make_unique<PageServer>(kPageMarker);
     }
     static void TearDownTestSuite() {
         pages_.reset();
@@ -227,17 +200,12 @@ TEST_F(TunnelTraffic, ChromiumFollowsTheStoredPacSettingThroughTheWholeChain) {
     ASSERT_TRUE(engine_.Start(&params, L"alice", L"secret1", true));
     ASSERT_NE(FetchThrough(engine_.HttpPort()).find(kPageMarker), std::string::npos);
 
-    std::filesystem::path work = ModulePath("browser");
-    std::filesystem::create_directories(work / "profile");
-    ChildProcess browser(
-        kChromium,
-        {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-         "--disable-background-networking", "--user-data-dir=" + (work / "profile").string(),
-         "--proxy-pac-url=" + WideToUtf8(platform::QueryAutoConfigUrl(L"")), "--dump-dom",
-         pages_->Url()},
-        (work / "browser.out").string());
-    EXPECT_EQ(browser.WaitForExit(90000), 0);
-    std::string shown = ReadTextFile(work / "browser.out");
+    const std::string pageUrl =
+        "http://" + std::string(kPageHost) + ":" + std::to_string(pages_->port) + "/page";
+    std::string shown;
+    EXPECT_EQ(LoadInChromium(ModulePath("browser"), WideToUtf8(platform::QueryAutoConfigUrl(L"")),
+                             pageUrl, shown),
+              0);
     EXPECT_NE(shown.find(kPageMarker), std::string::npos) << shown;
 }
 

@@ -12,12 +12,13 @@
 
 namespace {
 
+using skin_test::kTestLayout;
 using skin_test::ScriptedDialog;
 using SkinUI::Testing::RunOnUiThread;
 
 TEST(SkinDialog, EndsWithTheCodeGivenToEndDialogAndRunsTimers) {
     std::vector<WPARAM> ticks;
-    ScriptedDialog dialog([](ScriptedDialog& d) { d.SetTimer(7, 5); });
+    ScriptedDialog dialog(kTestLayout, [](ScriptedDialog& d) { d.SetTimer(7, 5); });
     dialog.map.AddHandle(WM_TIMER, [&](CSkinMsgTarget&, WPARAM id, LPARAM) -> LRESULT {
         ticks.push_back(id);
         if (ticks.size() == 3) {
@@ -31,13 +32,13 @@ TEST(SkinDialog, EndsWithTheCodeGivenToEndDialogAndRunsTimers) {
     EXPECT_EQ(dialog.GetHWND(), nullptr);
 
     // Ending during initialisation never shows the window.
-    ScriptedDialog early([](ScriptedDialog& d) { d.EndDialog(IDOK); });
+    ScriptedDialog early(kTestLayout, [](ScriptedDialog& d) { d.EndDialog(IDOK); });
     EXPECT_EQ(early.DoModal(), IDOK);
 }
 
 TEST(SkinDialog, ClicksReachTheMessageMapAsCommandsAndNotifications) {
     std::vector<std::pair<UINT, WPARAM>> seen;
-    ScriptedDialog dialog([&](ScriptedDialog& d) {
+    ScriptedDialog dialog(kTestLayout, [&](ScriptedDialog& d) {
         RunOnUiThread([&] {
             const HWND hwnd = d.GetHWND();
             EXPECT_TRUE(SkinUI::Testing::ClickView(hwnd, 11));
@@ -77,7 +78,7 @@ TEST(SkinDialog, ClicksReachTheMessageMapAsCommandsAndNotifications) {
 
 TEST(SkinDialog, MenusSendTheChosenCommandAndEditsTakeTypedText) {
     UINT command = 0;
-    ScriptedDialog dialog([&](ScriptedDialog& d) {
+    ScriptedDialog dialog(kTestLayout, [&](ScriptedDialog& d) {
         RunOnUiThread([&] {
             EXPECT_TRUE(SkinUI::Testing::TypeIntoEdit(d.GetHWND(), 30, L"user@example.com"));
             EXPECT_TRUE(SkinUI::Testing::ClickView(d.GetHWND(), 12));  // pops TestMenu.xml
@@ -113,7 +114,7 @@ public:
 
 TEST(SkinDialog, WebViewsLoadOnceTheirWindowExistsAndReportTheLoad) {
     CSkinFactory::GetInstance()->Register(L"CSkinWebView", [] { return new RecordingWebView; });
-    ScriptedDialog dialog;
+    ScriptedDialog dialog(kTestLayout);
     EXPECT_EQ(dialog.DoModal(), IDOK);
     CSkinFactory::GetInstance()->Register(L"CSkinWebView", [] { return new CSkinWebView; });
     const std::vector<std::wstring> log = SkinUI::Testing::WebLog();
@@ -125,7 +126,7 @@ TEST(SkinDialog, WebViewsLoadOnceTheirWindowExistsAndReportTheLoad) {
 TEST(SkinDialog, GrabsTheWindowAsPng) {
     test_support::TempFolder folder;
     const std::filesystem::path png = folder.Path() / "dialog.png";
-    ScriptedDialog dialog([&](ScriptedDialog& d) {
+    ScriptedDialog dialog(kTestLayout, [&](ScriptedDialog& d) {
         d.GetChild<CSkinProgress>(31)->SetPos(60);
         RunOnUiThread([&] {
             EXPECT_TRUE(SkinUI::Testing::GrabWindow(d.GetHWND(), png.wstring()));

@@ -14,6 +14,7 @@
 
 namespace {
 
+using skin_test::kTestLayout;
 using skin_test::ScriptedDialog;
 
 constexpr UINT kAsk = WM_USER + 1;
@@ -24,7 +25,7 @@ TEST(SkinMessages, SendFromAWorkerReturnsTheResultAfterTheHandlerRan) {
     std::atomic<bool> handlerFinished{false};
     LRESULT seenByWorker = 0;
     bool finishedBeforeReturn = false;
-    ScriptedDialog dialog([&](ScriptedDialog& d) {
+    ScriptedDialog dialog(kTestLayout, [&](ScriptedDialog& d) {
         platform::Thread::Start([&, hwnd = d.GetHWND()] {
             seenByWorker = SendMessageW(hwnd, kAsk, 20, 22);
             finishedBeforeReturn = handlerFinished;
@@ -52,7 +53,7 @@ TEST(SkinMessages, PostAndWaitHandshakeSurvivesAModalMessageBoxInTheHandler) {
         seenBox = box;
         return IDNO;
     });
-    ScriptedDialog dialog([&](ScriptedDialog& d) {
+    ScriptedDialog dialog(kTestLayout, [&](ScriptedDialog& d) {
         platform::Thread::Start([hwnd = d.GetHWND()] {
             platform::Event handled(true);
             PostMessageW(hwnd, kAsk, reinterpret_cast<WPARAM>(&handled), 0);
@@ -106,7 +107,7 @@ TEST(SkinMessages, MessageBoxesAnswerWithWindowsCodes) {
 TEST(SkinMessages, DestroyedWindowsAnswerZeroAndDropLateMessages) {
     bool lateRan = false;
     HWND old = nullptr;
-    ScriptedDialog dialog([&](ScriptedDialog& d) {
+    ScriptedDialog dialog(kTestLayout, [&](ScriptedDialog& d) {
         old = d.GetHWND();
         PostMessageW(old, kDone, 0, 0);
     });
@@ -124,7 +125,8 @@ TEST(SkinMessages, DestroyedWindowsAnswerZeroAndDropLateMessages) {
     EXPECT_EQ(SendMessageW(old, kLate, 0, 0), 0);
     EXPECT_FALSE(PostMessageW(old, kLate, 0, 0));
     // A second modal run lets the queue drain: the late message must not reach the new window.
-    ScriptedDialog next([](ScriptedDialog& d) { PostMessageW(d.GetHWND(), kDone, 0, 0); });
+    ScriptedDialog next(kTestLayout,
+                        [](ScriptedDialog& d) { PostMessageW(d.GetHWND(), kDone, 0, 0); });
     next.map.AddHandle(kDone, [&](CSkinMsgTarget&, WPARAM, LPARAM) -> LRESULT {
         next.EndDialog(IDOK);
         return 0;
@@ -137,7 +139,7 @@ TEST(SkinMessages, AListFilledFromAWorkerShowsEveryRowAndReportsActivation) {
     constexpr int kRows = 200;
     WPARAM activatedId = 0;
     LPARAM activatedPayload = -1;
-    ScriptedDialog dialog([&](ScriptedDialog& d) {
+    ScriptedDialog dialog(kTestLayout, [&](ScriptedDialog& d) {
         auto* list = d.GetChild<CSkinListView>(40);
         platform::Thread::Start([&d, list] {
             list->RemoveAllItems();
@@ -176,7 +178,7 @@ TEST(SkinMessages, TeardownMayWaitForWorkersThatKeepSendingToTheWindow) {
     std::atomic<int> answered{0};
     platform::Thread worker;
     HWND old = nullptr;
-    ScriptedDialog dialog([&](ScriptedDialog& d) {
+    ScriptedDialog dialog(kTestLayout, [&](ScriptedDialog& d) {
         old = d.GetHWND();
         worker = platform::Thread::Start([&stop, &answered, hwnd = d.GetHWND()] {
             while (!stop) {
@@ -216,7 +218,7 @@ TEST(SkinMessages, ViewsChangedFromAWorkerWhileTheWindowEnds) {
     std::atomic<bool> stop{false};
     std::atomic<int> rounds{0};
     platform::Thread worker;
-    ScriptedDialog dialog([&](ScriptedDialog& d) {
+    ScriptedDialog dialog(kTestLayout, [&](ScriptedDialog& d) {
         auto* list = d.GetChild<CSkinListView>(40);
         auto* web = d.GetChild<CSkinWebView>(60);
         worker = platform::Thread::Start([&stop, &rounds, list, web] {

@@ -11,6 +11,7 @@
 
 namespace {
 
+using skin_test::kTestLayout;
 using skin_test::ScriptedDialog;
 
 constexpr UINT kAsk = WM_USER + 11;
@@ -19,7 +20,7 @@ constexpr UINT kEnd = WM_USER + 12;
 TEST(PostMessageAndWait, TheWorkerGoesOnOnceTheHandlerAndItsMessageBoxAreDone) {
     SkinUI::Testing::AnswerMessageBoxes([](const auto&) { return IDYES; });
     PostWaitResult seen;
-    ScriptedDialog dialog([&](ScriptedDialog& d) {
+    ScriptedDialog dialog(kTestLayout, [&](ScriptedDialog& d) {
         platform::Thread::Start([&seen, hwnd = d.GetHWND()] {
             seen = PostMessageAndWait(hwnd, kAsk, 0, 0);
             PostMessageW(hwnd, kEnd, 0, 0);
@@ -46,7 +47,7 @@ TEST(PostMessageAndWait, AWindowThatEndsReleasesTheWaitingWorkerAsDropped) {
     PostWaitResult seen{true, 1};
     platform::Thread worker;
     bool workerEnded = false;
-    ScriptedDialog dialog([&](ScriptedDialog& d) {
+    ScriptedDialog dialog(kTestLayout, [&](ScriptedDialog& d) {
         worker = platform::Thread::Start([&, hwnd = d.GetHWND()] {
             go.Wait(5000);
             seen = PostMessageAndWait(hwnd, kAsk, 0, 0);

@@ -1,30 +1,12 @@
 #pragma once
-// A dialog of the test skin whose initialisation and handlers the test supplies.
+// Scripted dialogs on the test skin's own layout.
 
-#include <functional>
-
-#include "skin/skin_dialog.h"
-#include "skin/skin_msgmap.h"
+#include "support/scripted_dialog.h"
 
 namespace skin_test {
 
-class ScriptedDialog : public CSkinDialog {
-public:
-    explicit ScriptedDialog(std::function<void(ScriptedDialog&)> onInit = {})
-        : CSkinDialog(L"TestDialog.xml"), onInit_(std::move(onInit)) {}
+using test_support::ScriptedDialog;
 
-    const CSkinMsgMap* GetMessageMap() const override { return &map; }
-    bool OnInitDialog() override {
-        if (onInit_) {
-            onInit_(*this);
-        }
-        return true;
-    }
-
-    CSkinMsgMap map;
-
-private:
-    std::function<void(ScriptedDialog&)> onInit_;
-};
+inline constexpr wchar_t kTestLayout[] = L"TestDialog.xml";
 
 }  // namespace skin_test

@@ -26,25 +26,16 @@ using views_test::WhenReady;
 
 constexpr uint32_t kFillWaitMs = 20000;
 
-class BridgeSelectorTest : public ::testing::Test {
+class BridgeSelectorTest : public views_test::CatalogueTest {
 protected:
-    static void SetUpTestSuite() {
-        sim_ = std::make_unique<test_support::ServiceSim>(
-            test_support::ServiceSim::HttpListener("web"), views_test::kCatalogueSimState);
-    }
-    static void TearDownTestSuite() { sim_.reset(); }
     void SetUp() override {
-        ASSERT_TRUE(sim_->Running()) << sim_->Error();
-        ASSERT_TRUE(sim_->Reset());
-        catalogue_ = views_test::LoadCatalogue(*sim_);
-        ASSERT_NE(catalogue_, nullptr);
-        ASSERT_TRUE(sim_->Reset());  // forget the ServerList request
+        CatalogueTest::SetUp();
+        if (!HasFatalFailure()) {
+            ASSERT_TRUE(sim_->Reset());  // forget the ServerList request
+        }
     }
     void TearDown() override { SkinUI::Testing::AnswerMessageBoxes({}); }
     NodeRecord Berlin() const { return catalogue_->nodes.at(L"127.0.0.11"); }
-
-    static inline std::unique_ptr<test_support::ServiceSim> sim_;
-    std::shared_ptr<NodeCatalogue> catalogue_;
 };
 
 TEST_F(BridgeSelectorTest, ListsOtherCountriesWithTheServiceDelaysAndConfirmsAChoice) {

@@ -23,22 +23,7 @@ constexpr UINT kGroupList = 200001;
 constexpr UINT kNodeList = 200002;
 constexpr uint32_t kFillWaitMs = 20000;
 
-class NodeListViewsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        sim_ = std::make_unique<test_support::ServiceSim>(
-            test_support::ServiceSim::HttpListener("web"), views_test::kCatalogueSimState);
-    }
-    static void TearDownTestSuite() { sim_.reset(); }
-    void SetUp() override {
-        ASSERT_TRUE(sim_->Running()) << sim_->Error();
-        catalogue_ = views_test::LoadCatalogue(*sim_);
-        ASSERT_NE(catalogue_, nullptr);
-    }
-
-    static inline std::unique_ptr<test_support::ServiceSim> sim_;
-    std::shared_ptr<NodeCatalogue> catalogue_;
-};
+using NodeListViewsTest = views_test::CatalogueTest;
 
 TEST_F(NodeListViewsTest, GroupsNodesAndPrivateNodesShowWhatTheCatalogueHolds) {
     std::shared_ptr<const NodeCatalogue> snapshot = catalogue_;

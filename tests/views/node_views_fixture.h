@@ -1,6 +1,8 @@
 #pragma once
 // A catalogue as the service's simulator answers ServerList, and helpers to drive list rows.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,5 +61,25 @@ void ClickRow(CSkinListView& list, CNodeListRow& row);
 // Runs `then` on the UI thread once `ready` holds (checked every 20 ms, at most timeoutMs;
 // then `then` runs anyway and the test fails).
 void WhenReady(std::function<bool()> ready, std::function<void()> then, int timeoutMs = 10000);
+
+// Tests that share one simulator serving kCatalogueSimState; each starts from the simulator's
+// first state and the catalogue it has just loaded from it.
+class CatalogueTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sim_ = std::make_unique<test_support::ServiceSim>(
+            test_support::ServiceSim::HttpListener("web"), kCatalogueSimState);
+    }
+    static void TearDownTestSuite() { sim_.reset(); }
+    void SetUp() override {
+        ASSERT_TRUE(sim_->Running()) << sim_->Error();
+        ASSERT_TRUE(sim_->Reset());
+        catalogue_ = LoadCatalogue(*sim_);
+        ASSERT_NE(catalogue_, nullptr);
+    }
+
+    static inline std::unique_ptr<test_support::ServiceSim> sim_;
+    std::shared_ptr<NodeCatalogue> catalogue_;
+};
 
 }  // namespace views_test

@@ -11,6 +11,7 @@
 #include "skin/skin_dialog.h"
 #include "skin/skin_msgmap.h"
 #include "skin/skin_testing.h"
+#include "support/scripted_dialog.h"
 #include "support/temp_folder.h"
 
 namespace views_test {
@@ -28,23 +29,7 @@ private:
     std::unique_ptr<test_support::TempFolder> folder_;
 };
 
-// A plain dialog on one of the skin's layouts, whose start and handlers the test supplies.
-class LayoutDialog : public CSkinDialog {
-public:
-    LayoutDialog(std::wstring layout, std::function<void(LayoutDialog&)> onInit)
-        : CSkinDialog(std::move(layout)), onInit_(std::move(onInit)) {}
-    const CSkinMsgMap* GetMessageMap() const override { return &map; }
-    bool OnInitDialog() override {
-        if (onInit_) {
-            onInit_(*this);
-        }
-        return true;
-    }
-    CSkinMsgMap map;
-
-private:
-    std::function<void(LayoutDialog&)> onInit_;
-};
+using LayoutDialog = test_support::ScriptedDialog;
 
 // Ends the dialog with IDCANCEL after delayMs, unless disarmed first (set the flag to false once
 // DoModal has returned): a test that goes wrong ends instead of waiting for good.

@@ -88,6 +88,14 @@ void AnswerApi(const httplib::Request& req, httplib::Response& res, const std::s
 void AnswerDownload(const httplib::Request& req, httplib::Response& res,
                     const std::string& listener, const SimConfig& config, SimState& state) {
     state.Log({listener, req.method, req.path, req.body, req.get_header_value("User-Agent")});
+    // Only a real injection touches the status: left unset, the library answers a range
+    // request with 206.
+    if (const auto injection = state.FindInjection("Download", listener)) {
+        if (AnswerInjected(*injection, res, state) || injection->status != 200) {
+            return;  // dropped, a body of its own, or the injected status without the file
+        }
+        res.status = -1;
+    }
     const std::string name = req.matches[1];
     const std::string folder = config.DownloadFolder();
     std::ifstream file(std::filesystem::path(folder) / name, std::ios::binary);

@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     std::string module = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
     SetProcessPaths(Utf8ToWide(module) + L"/", Utf8ToWide(work.string()) + L"/");
     if (!std::filesystem::exists(module + "/" + WideToUtf8(names::kSocksClient))) {
-        std::fprintf(stderr, "helpers missing in %s: build the tervane_modules target\n",
+        std::fprintf(stderr, "helpers missing in %s: build the tervane_module_archives target\n",
                      module.c_str());
         return 1;
     }

@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
-#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 
 #include "platform/child_process.h"
 #include "platform/linux/child_spawner.h"
+#include "platform/linux/wakeable_read.h"
 
 namespace platform {
 
@@ -47,15 +47,11 @@ struct ChildConsole::Descriptors {
 };
 
 ChildConsole::ChildConsole() : fds_(std::make_unique<Descriptors>()) {
-    fds_->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    fds_->wake = detail::OpenWakeSignal();
 }
 
 ChildConsole::~ChildConsole() {
-    for (int fd : {fds_->terminal, fds_->wake}) {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
+    detail::CloseOpen({fds_->terminal, fds_->wake});
 }
 
 int ChildConsole::Start(const std::vector<std::string>& argv, const std::string& workingDirectory) {
@@ -90,31 +86,10 @@ int ChildConsole::Start(const std::vector<std::string>& argv, const std::string&
 }
 
 ChildConsole::ReadStatus ChildConsole::Read(char* buffer, size_t capacity, size_t& got) {
-    got = 0;
-    for (;;) {
-        pollfd fds[2] = {{fds_->wake, POLLIN, 0}, {fds_->terminal, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return ReadStatus::kFailed;
-        }
-        if (fds[0].revents != 0) {
-            return ReadStatus::kWoken;
-        }
-        ssize_t count = read(fds_->terminal, buffer, capacity);
-        if (count > 0) {
-            got = static_cast<size_t>(count);
-            return ReadStatus::kData;
-        }
-        // The terminal reports EIO once nobody holds the child's side any more.
-        if (count == 0 || errno == EIO) {
-            return ReadStatus::kEnded;
-        }
-        if (errno != EAGAIN && errno != EINTR) {
-            return ReadStatus::kFailed;
-        }
-    }
+    const int terminal = fds_->terminal;
+    // The terminal reports EIO once nobody holds the child's side any more.
+    return detail::ReadWhenReady<ReadStatus>(
+        terminal, fds_->wake, EIO, [&] { return read(terminal, buffer, capacity); }, got);
 }
 
 bool ChildConsole::OutputArrives(uint32_t withinMs) const {
@@ -127,9 +102,7 @@ bool ChildConsole::OutputArrives(uint32_t withinMs) const {
 }
 
 void ChildConsole::Wake() {
-    uint64_t one = 1;
-    ssize_t ignored = write(fds_->wake, &one, sizeof one);
-    (void)ignored;
+    detail::RaiseWakeSignal(fds_->wake);
 }
 
 bool ChildConsole::Write(std::string_view bytes) {

@@ -1,7 +1,6 @@
 #include "platform/local_connection.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -10,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+
+#include "platform/linux/wakeable_read.h"
 
 namespace platform {
 
@@ -26,15 +27,11 @@ struct LocalConnection::Descriptors {
 };
 
 LocalConnection::LocalConnection() : fds_(std::make_unique<Descriptors>()) {
-    fds_->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    fds_->wake = detail::OpenWakeSignal();
 }
 
 LocalConnection::~LocalConnection() {
-    for (int fd : {fds_->socket, fds_->wake}) {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
+    detail::CloseOpen({fds_->socket, fds_->wake});
 }
 
 bool LocalConnection::Connect(const std::string& path, uint32_t timeoutMs) {
@@ -72,36 +69,14 @@ bool LocalConnection::Connect(const std::string& path, uint32_t timeoutMs) {
 }
 
 LocalConnection::ReadStatus LocalConnection::Read(char* buffer, size_t capacity, size_t& got) {
-    got = 0;
-    for (;;) {
-        pollfd fds[2] = {{fds_->wake, POLLIN, 0}, {fds_->socket, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return ReadStatus::kFailed;
-        }
-        if (fds[0].revents != 0) {
-            return ReadStatus::kWoken;
-        }
-        ssize_t count = recv(fds_->socket, buffer, capacity, MSG_DONTWAIT);
-        if (count > 0) {
-            got = static_cast<size_t>(count);
-            return ReadStatus::kData;
-        }
-        if (count == 0 || errno == ECONNRESET) {
-            return ReadStatus::kEnded;
-        }
-        if (errno != EAGAIN && errno != EINTR) {
-            return ReadStatus::kFailed;
-        }
-    }
+    const int socket = fds_->socket;
+    return detail::ReadWhenReady<ReadStatus>(
+        socket, fds_->wake, ECONNRESET,
+        [&] { return recv(socket, buffer, capacity, MSG_DONTWAIT); }, got);
 }
 
 void LocalConnection::Wake() {
-    uint64_t one = 1;
-    ssize_t ignored = write(fds_->wake, &one, sizeof one);
-    (void)ignored;
+    detail::RaiseWakeSignal(fds_->wake);
 }
 
 bool LocalConnection::Write(std::string_view bytes) {
