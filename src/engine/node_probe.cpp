@@ -12,6 +12,12 @@ constexpr char kEchoPayloadByte = static_cast<char>(0xAA);
 
 IcmpContext processContext;
 
+// A node answers within the clock's resolution on loopback or a very near network; such a
+// measurement still counts, and 0 is what the node catalogue reads as "not measured".
+int32_t ReportedDelay(int32_t measured) {
+    return measured == 0 ? 1 : measured;
+}
+
 const std::wstring& ProbeHostOf(const ProbedNode& node) {
     return node.pingHost.empty() ? node.ip : node.pingHost;
 }
@@ -31,7 +37,7 @@ int32_t TcpConnectProbe(const std::wstring& host, uint16_t port) {
     if (!platform::ParseIPv4(WideToOem(host), address)) {
         return -1;
     }
-    return platform::TcpConnectTime(address, port, kProbeTimeoutMs);
+    return ReportedDelay(platform::TcpConnectTime(address, port, kProbeTimeoutMs));
 }
 
 bool IcmpEchoProbe(const IcmpContext& context, ProbedNode& node, NodeDelayReceiver* receiver) {
@@ -44,7 +50,8 @@ bool IcmpEchoProbe(const IcmpContext& context, ProbedNode& node, NodeDelayReceiv
     }
     // Never destroyed: probe threads may still be echoing while the process exits.
     static const std::string* payload = new std::string(kEchoPayloadBytes, kEchoPayloadByte);
-    int32_t roundTrip = platform::IcmpEcho(context.socketKind, address, *payload, kProbeTimeoutMs);
+    const int32_t roundTrip =
+        ReportedDelay(platform::IcmpEcho(context.socketKind, address, *payload, kProbeTimeoutMs));
     if (roundTrip >= 0) {
         node.delay = roundTrip;
     }

@@ -55,12 +55,12 @@ const IcmpContext& ProcessIcmpContext();
 
 inline constexpr uint32_t kProbeTimeoutMs = 3000;
 
-// Milliseconds a TCP connect to the dotted IPv4 host took, -1 when it failed.
+// Milliseconds a TCP connect to the dotted IPv4 host took, at least 1; -1 when it failed.
 int32_t TcpConnectProbe(const std::wstring& host, uint16_t port);
 
-// Echoes the node's pingHost (else ip) and, on a reply, stores the round trip as its delay;
-// then reports the node with its ip text. False (and no report) when the context is not
-// complete or the host does not resolve.
+// Echoes the node's pingHost (else ip) and, on a reply, stores the round trip (at least 1 ms)
+// as its delay; then reports the node with its ip text. False (and no report) when the context is
+// not complete or the host does not resolve.
 bool IcmpEchoProbe(const IcmpContext& context, ProbedNode& node, NodeDelayReceiver* receiver);
 
 // One node's probe: TCP when it has a probe port (a failure stores -1), else ICMP echo.

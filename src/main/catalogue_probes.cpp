@@ -11,29 +11,25 @@ namespace {
 
 class ProbeRun : public NodeDelayReceiver {
 public:
-    ProbeRun(const NodeCatalogue& catalogue, HWND window) : window_(window) {
-        for (const auto& [ip, node] : catalogue.nodes) {
-            nodes_.push_back(std::make_unique<NodeRecord>(node));
-        }
-    }
+    ProbeRun(CatalogueSnapshot catalogue, HWND window)
+        : catalogue_(std::move(catalogue)), window_(window) {}
 
     std::vector<ProbedNode*> Nodes() const {
         std::vector<ProbedNode*> list;
-        for (const auto& node : nodes_) {
-            list.push_back(node.get());
+        for (const auto& [ip, node] : catalogue_->nodes) {
+            list.push_back(const_cast<NodeRecord*>(&node));
         }
         return list;
     }
 
     void OnNodeDelay(const std::wstring&, ProbedNode* node) override {
-        // Sent, not posted: the record must stay as measured until the handler has read it.
         SendMessageW(window_, MSG_NODE_DELAY, 0,
                      reinterpret_cast<LPARAM>(static_cast<NodeRecord*>(node)));
     }
 
 private:
+    CatalogueSnapshot catalogue_;
     HWND window_;
-    std::vector<std::unique_ptr<NodeRecord>> nodes_;
 };
 
 std::mutex runsMutex;
@@ -46,7 +42,10 @@ std::vector<std::shared_ptr<ProbeRun>>& Runs() {
 
 }  // namespace
 
-void MeasureCatalogue(const NodeCatalogue& catalogue, HWND window) {
+void MeasureCatalogue(const CatalogueSnapshot& catalogue, HWND window) {
+    if (catalogue == nullptr) {
+        return;
+    }
     auto run = std::make_shared<ProbeRun>(catalogue, window);
     {
         std::lock_guard lock(runsMutex);

@@ -1,17 +1,23 @@
-// The client's own session parts. The account dialogs, module downloads and version check are
-// the client's; the small dialogs, bridge selector and node lists that are not plugged in yet
-// have stand-ins that keep the window usable: they open nothing, the close question exits,
-// and the node lists stay as the layout draws them.
+// The client's own session parts: the account dialogs, the small dialogs and the bridge
+// selector of the views, the module downloads and version check, and the main window's node
+// lists.
 
 #include "account/account_dialogs.h"
 #include "main/client_engines.h"
 #include "main/main_dialog.h"
+#include "main/main_node_lists.h"
 #include "main/web_connection_service.h"
 #include "modules/download_job.h"
 #include "modules/module_jobs.h"
 #include "modules/version_upgrade.h"
+#include "nodes/views/bridge_selector.h"
+#include "views/about_dialog.h"
+#include "views/close_dialog.h"
 
 namespace {
+
+constexpr wchar_t kProxyHelpLayout[] = L"ProxySetDialog.xml";
+constexpr INT_PTR kBridgeAccepted = 1;
 
 class ClientDialogs : public ControllerDialogs {
 public:
@@ -21,12 +27,19 @@ public:
         PromptResendActivation(owner);
     }
     void ShowChangePassword(HWND owner) override { ShowSetPasswordDialog(owner); }
-    void ShowAbout(HWND) override {}
-    int ShowCloseQuestion(HWND) override { return IDYES; }
-    void ShowProxyHelp(HWND) override {}
-    std::optional<NodeRecord> ChooseBridge(HWND, const NodeRecord&,
-                                           const CatalogueSnapshot&) override {
-        return std::nullopt;
+    void ShowAbout(HWND owner) override { CAboutDialog().DoModal(owner); }
+    int ShowCloseQuestion(HWND owner) override {
+        return static_cast<int>(CCloseDialog().DoModal(owner));
+    }
+    // A plain skinned dialog: its content is the skin's.
+    void ShowProxyHelp(HWND owner) override { CSkinDialog(kProxyHelpLayout).DoModal(owner); }
+    std::optional<NodeRecord> ChooseBridge(HWND owner, const NodeRecord& node,
+                                           const CatalogueSnapshot& catalogue) override {
+        CBridgeSelector selector(catalogue, node);
+        if (selector.DoModal(owner) != kBridgeAccepted) {
+            return std::nullopt;
+        }
+        return selector.ChosenBridge();
     }
     bool DownloadModule(HWND owner, int32_t code) override {
         return RunModuleJob(code, owner) == kJobSucceeded;
@@ -41,16 +54,6 @@ public:
     }
 };
 
-class StandInNodeLists : public NodeLists {
-public:
-    void Fill(const CatalogueSnapshot&) override {}
-    void UpdateRow(const NodeRecord&) override {}
-    std::optional<NodeRecord> NodeOfRow(LPARAM) const override { return std::nullopt; }
-    std::optional<NodeRecord> CheckedNode() const override { return std::nullopt; }
-    void FillNodesOfSelectedGroup(const CatalogueSnapshot&) override {}
-    void HideGroupProgress() override {}
-};
-
 }  // namespace
 
 MainDialogParts ClientParts() {
@@ -58,7 +61,9 @@ MainDialogParts ClientParts() {
     parts.account = std::make_unique<ProcessAccountSession>();
     parts.service = std::make_unique<WebConnectionService>();
     parts.dialogs = std::make_unique<ClientDialogs>();
-    parts.nodeLists = std::make_unique<StandInNodeLists>();
+    parts.makeNodeLists = [](CSkinDialog& dialog, const SessionValues& session) {
+        return std::make_unique<MainNodeLists>(dialog, session);
+    };
     parts.makeEngines = [](ConnectStageReceiver& stages) {
         return std::make_unique<ClientEngines>(stages);
     };

@@ -34,7 +34,8 @@ public:
     virtual void OfferUpgrade(HWND owner, const UpgradeAnswer& upgrade) = 0;
 };
 
-// The group and node lists of the main window.
+// The group and node lists of the main window. Choosing a group fills the node list by the
+// lists' own doing; the window only shows each catalogue and its measurements.
 class NodeLists {
 public:
     virtual ~NodeLists() = default;
@@ -46,8 +47,4 @@ public:
     virtual std::optional<NodeRecord> CheckedNode() const = 0;
     // The node of a row the list reported as activated (the notification's row).
     virtual std::optional<NodeRecord> NodeOfRow(LPARAM row) const = 0;
-    // The group list's selection changed: refill the node list (the node-list fill worker).
-    virtual void FillNodesOfSelectedGroup(const CatalogueSnapshot& catalogue) = 0;
-    // Stage 5: the checked group's progress mark goes.
-    virtual void HideGroupProgress() = 0;
 };

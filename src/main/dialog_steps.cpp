@@ -95,5 +95,5 @@ void DialogServerListSteps::ShowCatalogue(const CatalogueSnapshot& catalogue) {
 }
 
 void DialogServerListSteps::MeasureCatalogue(const CatalogueSnapshot& catalogue) {
-    ::MeasureCatalogue(*catalogue, dialog_.GetHWND());
+    ::MeasureCatalogue(catalogue, dialog_.GetHWND());
 }

@@ -9,6 +9,8 @@
 #include "main/loopback_redirect.h"
 #include "main/startup_sequence.h"
 #include "main/tray_menus.h"
+#include "nodes/views/node_list_fill.h"
+#include "nodes/views/node_rows.h"
 #include "skin/skin_controls.h"
 #include "skin/skin_listview.h"
 #include "skin/skin_menu.h"
@@ -16,6 +18,7 @@
 #include "skin/skin_tray.h"
 #include "skin/skin_webview.h"
 #include "skin/skin_window.h"
+#include "views/one_key_button.h"
 #include "webapi/bootstrap_tables.h"
 #include "webapi/http_transport.h"
 #include "webapi/shared_server_list.h"
@@ -23,8 +26,6 @@
 
 namespace {
 
-constexpr UINT kNodeRowId = 200012;
-constexpr UINT kClockTimerId = 2;
 constexpr UINT kConnectButton = 200043;
 constexpr UINT kWebViews[] = {3001, 7001};
 constexpr uint32_t kLoopbackEndMs = 1000;
@@ -46,12 +47,12 @@ CMainDialog::CMainDialog() : CMainDialog(ClientParts()) {}
 CMainDialog::CMainDialog(MainDialogParts parts)
     : CSkinDialog(L"MainDialog.xml"), parts_(std::move(parts)) {
     engines_ = parts_.makeEngines(channel_);
+    nodeLists_ = parts_.makeNodeLists(*this, session_);
     views_ = std::make_unique<MainWindowViews>(
         *this, session_,
         [this](int32_t code) { PostMessageW(GetHWND(), MSG_RUN_NOTICE_ACTION, code, 0); },
         [this] { return parts_.account->Snapshot().Account; });
-    views_->SetNodeRowUpdater(
-        [this](const NodeRecord& node) { parts_.nodeLists->UpdateRow(node); });
+    views_->SetNodeRowUpdater([this](const NodeRecord& node) { nodeLists_->UpdateRow(node); });
     context_ =
         std::make_unique<ConnectionContext>(session_, workers_, bestNodes_, *parts_.account,
                                             *parts_.service, *engines_, channel_, *views_, *views_);
@@ -117,9 +118,6 @@ const CSkinMsgMap* CMainDialog::GetMessageMap() const {
                 return static_cast<CMainDialog&>(target).OnMenuCommand(id, 0);
             });
         }
-        for (UINT id : {200011u, 200111u}) {
-            m.AddCommandHandle(id, &CMainDialog::OnGroupSelected);
-        }
         return m;
     }();
     return &map;
@@ -156,23 +154,21 @@ bool CMainDialog::OnInitDialog() {
 
 void CMainDialog::StartServerListWorker() {
     workers_.serverList.StartUnlessRunning([this] {
-        DialogServerListSteps steps(*this, *views_, *parts_.nodeLists);
+        DialogServerListSteps steps(*this, *views_, *nodeLists_);
         RunServerListWorker(steps, *parts_.service, *parts_.account, session_, bestNodes_);
     });
 }
 
 LRESULT CMainDialog::OnConnectStatus(WPARAM stage, LPARAM detail) {
-    const auto stageNumber = static_cast<int32_t>(stage);
-    stages_->OnStage(stageNumber, detail);
-    if (stageNumber == kStageConnected) {
-        parts_.nodeLists->HideGroupProgress();
-    }
+    stages_->OnStage(static_cast<int32_t>(stage), detail);
     return 0;
 }
 
 LRESULT CMainDialog::OnTimer(WPARAM id, LPARAM) {
     if (id == kProgressTimerId) {
         views_->OnProgressTimer();
+    } else if (id == COnyKeyButton::kClockTimerId) {
+        views_->OnClockTimer();
     }
     return 0;
 }
@@ -229,8 +225,7 @@ LRESULT CMainDialog::OnItemActivated(WPARAM rowId, LPARAM row) {
         views_->OneKey() != OneKeyState::Idle) {
         return 0;
     }
-    if (std::optional<NodeRecord> node = parts_.nodeLists->NodeOfRow(row);
-        node && EnsureLoggedIn()) {
+    if (std::optional<NodeRecord> node = nodeLists_->NodeOfRow(row); node && EnsureLoggedIn()) {
         RequestConnect(node);
     }
     return 0;
@@ -269,8 +264,9 @@ LRESULT CMainDialog::OnDestroy(WPARAM, LPARAM) {
     engines_->StopOpenVpn();
     engines_->StopPacServer();
     EndLoopbackRedirects(kLoopbackEndMs);
+    WaitForNodeListFills(kShutdownDrainMs);
     KillTimer(kProgressTimerId);
-    KillTimer(kClockTimerId);
+    KillTimer(COnyKeyButton::kClockTimerId);
     SkinUI::TrayDelete(GetHWND(), kTrayIconId);
     return 0;
 }

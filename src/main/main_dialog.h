@@ -23,7 +23,7 @@ struct MainDialogParts {
     std::unique_ptr<AccountSession> account;
     std::unique_ptr<ConnectionService> service;
     std::unique_ptr<ControllerDialogs> dialogs;
-    std::unique_ptr<NodeLists> nodeLists;
+    std::function<std::unique_ptr<NodeLists>(CSkinDialog&, const SessionValues&)> makeNodeLists;
     std::function<std::unique_ptr<ConnectionEngines>(ConnectStageReceiver&)> makeEngines;
     bool runStartup = true;
 };
@@ -70,7 +70,6 @@ private:
     LRESULT OnMessages(WPARAM, LPARAM);
     LRESULT OnTool(WPARAM viewId, LPARAM);
     LRESULT OnMenuCommand(WPARAM id, LPARAM);
-    LRESULT OnGroupSelected(WPARAM, LPARAM);
     LRESULT OnTrayNotify(WPARAM, LPARAM mouseMessage);
 
     // Connect requests need complete credentials; false when the user did not log in.
@@ -90,6 +89,7 @@ private:
     BestNodeQueue bestNodes_;
     WindowChannel channel_;
     std::unique_ptr<ConnectionEngines> engines_;
+    std::unique_ptr<NodeLists> nodeLists_;
     std::unique_ptr<MainWindowViews> views_;
     std::unique_ptr<ConnectionContext> context_;
     std::unique_ptr<ConnectStageMachine> stages_;

@@ -286,14 +286,14 @@ LRESULT CMainDialog::OnMenuCommand(WPARAM id, LPARAM) {
             break;
         case kCommandConnectChecked:
             if (EnsureLoggedIn()) {
-                RequestConnect(parts_.nodeLists->CheckedNode());
+                RequestConnect(nodeLists_->CheckedNode());
             }
             break;
         case kCommandConnectBridge:
             if (!EnsureLoggedIn()) {
                 break;
             }
-            if (std::optional<NodeRecord> node = parts_.nodeLists->CheckedNode()) {
+            if (std::optional<NodeRecord> node = nodeLists_->CheckedNode()) {
                 if (auto bridge =
                         parts_.dialogs->ChooseBridge(GetHWND(), *node, session_.Catalogue())) {
                     session_.SetSelectedBridge(bridge);
@@ -307,13 +307,6 @@ LRESULT CMainDialog::OnMenuCommand(WPARAM id, LPARAM) {
         default:
             break;
     }
-    return 0;
-}
-
-LRESULT CMainDialog::OnGroupSelected(WPARAM, LPARAM) {
-    workers_.nodeListFill.StartUnlessRunning([this, catalogue = session_.Catalogue()] {
-        parts_.nodeLists->FillNodesOfSelectedGroup(catalogue);
-    });
     return 0;
 }
 

@@ -6,6 +6,8 @@
 #include "skin/skin_controls.h"
 #include "skin/skin_resources.h"
 #include "skin/skin_tray.h"
+#include "views/one_key_button.h"
+#include "views/progress_views.h"
 
 namespace {
 
@@ -85,11 +87,39 @@ int MainWindowViews::BarPosition() const {
 }
 
 // The step views' animation is theirs; the controller only says which step runs.
+// A step not reached yet is hidden: a stopped step view shows its step as done.
 void MainWindowViews::AnimateStep(int step, bool animate) {
     for (UINT id : {kFullStepBase + step, kCompactStepBase + step * kCompactStepStride}) {
-        if (auto* view = dialog_.GetChild<CSkinProgress>(id)) {
-            view->SetAttribute(L"animate", animate ? 1L : 0L);
-            view->Invalidate();
+        if (auto* view = dialog_.GetChild<CProgView>(id)) {
+            if (animate) {
+                view->SetVisible(true);
+                view->StartAnimation();
+            } else {
+                view->StopAnimation();
+            }
+        }
+    }
+}
+
+void MainWindowViews::HideStepsFrom(int first) {
+    for (int step = first; step <= kLastStep; ++step) {
+        for (UINT id : {kFullStepBase + step, kCompactStepBase + step * kCompactStepStride}) {
+            if (auto* view = dialog_.GetChild<CProgView>(id)) {
+                view->SetVisible(false);
+            }
+        }
+    }
+}
+
+// No step spins once the connection is made or has ended: each timer of a hidden view would
+// otherwise run on.
+void MainWindowViews::StopAnimations() {
+    for (int step = 0; step <= kLastStep; ++step) {
+        AnimateStep(step, false);
+    }
+    for (UINT id : kProgressBar) {
+        if (auto* bar = dialog_.GetChild<CSkinProgressEx>(id)) {
+            bar->StopAnimation();
         }
     }
 }
@@ -104,9 +134,14 @@ void MainWindowViews::EnableRadios(bool enable) {
 
 void MainWindowViews::SetOneKey(OneKeyState state) {
     oneKey_ = state;
-    if (CSkinView* button = dialog_.GetChildById(kOneKeyButton)) {
-        button->SetAttribute(L"state", static_cast<long>(state));
-        button->Invalidate();
+    if (auto* button = dialog_.GetChild<COnyKeyButton>(kOneKeyButton)) {
+        button->SetState(static_cast<int>(state));
+    }
+}
+
+void MainWindowViews::OnClockTimer() {
+    if (auto* button = dialog_.GetChild<COnyKeyButton>(kOneKeyButton)) {
+        button->ClockTick();
     }
 }
 
@@ -117,6 +152,13 @@ void MainWindowViews::ShowConnecting() {
     ShowPair(kProgressPanel[0], kProgressPanel[1], true);
     ShowPair(kNoticeBar[0], kNoticeBar[1], false);
     SetBars(0);
+    StopAnimations();
+    HideStepsFrom(1);
+    for (UINT id : kProgressBar) {
+        if (auto* bar = dialog_.GetChild<CSkinProgressEx>(id)) {
+            bar->StartAnimation();
+        }
+    }
     AnimateStep(0, true);
     dialog_.Invalidate();
 }
@@ -155,8 +197,8 @@ void MainWindowViews::ShowConnected(const std::optional<NodeRecord>& node) {
     ShowPair(kProgressPanel[0], kProgressPanel[1], false);
     ShowPair(kDisconnectButton, kDisconnectButton, true);
     SetBars(std::max(BarPosition(), 100));
-    AnimateStep(kLastStep - 1, false);
     AnimateStep(kLastStep, true);
+    StopAnimations();
     SetOneKey(OneKeyState::Connected);
     ShowPair(kIdlePanel[0], kIdlePanel[1], true);
     dialog_.Invalidate();
@@ -180,6 +222,7 @@ void MainWindowViews::ShowDisconnected(const std::optional<NodeRecord>& bestNode
     EnableRadios(true);
     ShowPair(kDisconnectButton, kDisconnectButton, false);
     ShowPair(kConnectButton, kConnectButton, true);
+    StopAnimations();
     SetOneKey(OneKeyState::Idle);
     dialog_.Invalidate();
 }

@@ -44,6 +44,8 @@ public:
     OneKeyState OneKey() const { return oneKey_; }
     // Timer 1.
     void OnProgressTimer();
+    // Timer 2: the one-key button's clock.
+    void OnClockTimer();
     // Hides the notice bars and shows the idle panels (the secondary link's end).
     void CloseNotice();
     void SetStatusLabel(const std::wstring& key);
@@ -59,6 +61,8 @@ private:
     void SetBars(int position);
     int BarPosition() const;
     void AnimateStep(int step, bool animate);
+    void StopAnimations();
+    void HideStepsFrom(int first);
     void EnableRadios(bool enable);
     void ShowNodePanel(const wchar_t* captionKey, const NodeRecord& node);
     void ShowIdleOnly();

@@ -13,8 +13,9 @@
 
 #include "nodes/node_catalogue.h"
 
-// One loaded catalogue. It never changes once published; a reload publishes a new one, and
-// whoever still holds the old one keeps it alive.
+// One loaded catalogue. Once published only its nodes' atomic delays change (the probes
+// measure them); a reload publishes a new one, and whoever still holds the old one keeps it
+// alive.
 using CatalogueSnapshot = std::shared_ptr<const NodeCatalogue>;
 
 class SessionValues {

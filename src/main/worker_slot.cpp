@@ -47,8 +47,7 @@ bool SessionWorkers::StopAndDrain(uint32_t totalMs) {
     stopping.Set();
     const uint32_t start = platform::TickCount();
     bool allEnded = true;
-    for (const WorkerSlot* slot :
-         {&startup, &serverList, &connect, &disconnect, &billing, &nodeListFill}) {
+    for (const WorkerSlot* slot : {&startup, &serverList, &connect, &disconnect, &billing}) {
         const uint32_t spent = platform::TickCount() - start;
         const uint32_t left = spent >= totalMs ? 0 : totalMs - spent;
         allEnded = slot->Wait(left) && allEnded;

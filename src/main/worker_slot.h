@@ -36,7 +36,6 @@ struct SessionWorkers {
     WorkerSlot connect;
     WorkerSlot disconnect;
     WorkerSlot billing;
-    WorkerSlot nodeListFill;
     // Set once when the window ends; workers wait on it instead of sleeping.
     platform::Event stopping{true};
 

@@ -40,6 +40,9 @@ public:
 
     // Listens on 127.0.0.1 at `port` (0 lets the system choose) with the largest backlog.
     bool Listen(uint16_t port);
+    // The same on another loopback address (host byte order); false for an address outside
+    // 127.0.0.0/8.
+    bool Listen(uint16_t port, uint32_t loopbackAddress);
     // The port listened on; 0 when not listening.
     uint16_t Port() const { return port_; }
     // Blocks until a client connects; null after Interrupt or on a lasting error.

@@ -77,8 +77,10 @@ TEST(TcpConnectProbe, ListenerAnswersClosedPortAndBadHostFail) {
     LoopbackSocket refusing(false);
     ASSERT_NE(listener.Port(), 0);
     ASSERT_NE(refusing.Port(), 0);
+    // A loopback connect takes less than a millisecond; it still counts as measured (0 would
+    // read as "not measured" and the node could never be picked).
     int32_t delay = TcpConnectProbe(L"127.0.0.1", listener.Port());
-    EXPECT_GE(delay, 0);
+    EXPECT_GE(delay, 1);
     EXPECT_LT(delay, 3000);
     EXPECT_EQ(TcpConnectProbe(L"127.0.0.1", refusing.Port()), -1);
     EXPECT_EQ(TcpConnectProbe(L"not an address", listener.Port()), -1);
@@ -98,7 +100,7 @@ TEST(ProbeNode, TcpProbeUsesPingHostAndStoresMinusOneOnFailure) {
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].host, L"127.0.0.1");
     EXPECT_EQ(reports[0].node, &viaHost);
-    EXPECT_GE(viaHost.delay, 0);
+    EXPECT_GE(viaHost.delay, 1);
     EXPECT_EQ(reports[1].host, L"127.0.0.1");
     EXPECT_EQ(refused.delay, -1);
 }
@@ -116,7 +118,7 @@ TEST(IcmpEchoProbe, LoopbackAnswersAndTheReportCarriesTheNodeAddress) {
     auto reports = receiver.Reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].host, L"198.51.100.7");
-    EXPECT_GE(node.delay, 0);
+    EXPECT_GE(node.delay, 1);
     EXPECT_LT(node.delay, 3000);
 
     ProbedNode unresolvable;

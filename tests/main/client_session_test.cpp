@@ -23,7 +23,6 @@ namespace {
 using session_test::CallLog;
 using session_test::FakeDialogs;
 using session_test::FakeEngines;
-using session_test::FakeNodeLists;
 using test_support::ServiceSim;
 
 constexpr char kState[] =
@@ -91,7 +90,6 @@ protected:
         MainDialogParts parts = ClientParts();
         auto dialogs = std::make_unique<FakeDialogs>(log_);
         parts.dialogs = std::move(dialogs);
-        parts.nodeLists = std::make_unique<FakeNodeLists>();
         parts.makeEngines = [this](ConnectStageReceiver& stages) {
             return std::make_unique<StagingEngines>(log_, stages);
         };
@@ -147,8 +145,8 @@ TEST_F(ClientSessionTest, StartsUpConnectsToTheBestNodeAndDisconnects) {
         [&] {
             ready = StatusText(dialog) == finished;
             EXPECT_EQ(dialog.GetMenu(), L"LoginedMainMenu.xml");
-            // Loopback answers within the millisecond, and a node that answered in 0 ms is no
-            // candidate for the best pick: the test measures one node itself.
+            // Nothing listens on the nodes' probe port here, so no node is measured: the test
+            // reports one measurement itself.
             std::optional<NodeRecord> node = dialog.Session().FindNode(L"127.0.0.11");
             ASSERT_TRUE(node);
             node->delay = 7;

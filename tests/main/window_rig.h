@@ -50,8 +50,6 @@ public:
     void UpdateRow(const NodeRecord&) override {}
     std::optional<NodeRecord> NodeOfRow(LPARAM) const override { return std::nullopt; }
     std::optional<NodeRecord> CheckedNode() const override { return checked; }
-    void FillNodesOfSelectedGroup(const CatalogueSnapshot&) override {}
-    void HideGroupProgress() override {}
     std::optional<NodeRecord> checked;
 };
 
@@ -61,6 +59,7 @@ struct WindowRig {
     FakeService* service = nullptr;
     FakeDialogs* dialogs = nullptr;
     FakeEngines* engines = nullptr;
+    FakeNodeLists* nodeLists = nullptr;
 
     MainDialogParts Parts() {
         MainDialogParts parts;
@@ -73,7 +72,11 @@ struct WindowRig {
         parts.account = std::move(ownedAccount);
         parts.service = std::move(ownedService);
         parts.dialogs = std::move(ownedDialogs);
-        parts.nodeLists = std::make_unique<FakeNodeLists>();
+        parts.makeNodeLists = [this](CSkinDialog&, const SessionValues&) {
+            auto owned = std::make_unique<FakeNodeLists>();
+            nodeLists = owned.get();
+            return owned;
+        };
         parts.makeEngines = [this](ConnectStageReceiver&) {
             auto owned = std::make_unique<FakeEngines>(log);
             engines = owned.get();

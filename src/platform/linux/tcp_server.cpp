@@ -111,7 +111,14 @@ TcpListener::~TcpListener() {
 }
 
 bool TcpListener::Listen(uint16_t port) {
+    return Listen(port, INADDR_LOOPBACK);
+}
+
+bool TcpListener::Listen(uint16_t port, uint32_t loopbackAddress) {
     Close();
+    if ((loopbackAddress >> 24) != (INADDR_LOOPBACK >> 24)) {
+        return false;
+    }
     int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (descriptor < 0) {
         return false;
@@ -119,7 +126,7 @@ bool TcpListener::Listen(uint16_t port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = htonl(loopbackAddress);
     socklen_t length = sizeof(address);
     if (bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
         listen(descriptor, SOMAXCONN) != 0 ||
