@@ -174,7 +174,11 @@ void Script::Poll(size_t index, int triesLeft) {
                 step.act();
                 Poll(index + 1, tries_);
             } else if (triesLeft == 0) {
-                ADD_FAILURE() << "timed out waiting for: " << step.name;
+                // Where the connection stood tells a slow chain from a failed one.
+                CSkinView* notice = dialog_.GetChildById(100094);
+                ADD_FAILURE() << "timed out waiting for: " << step.name << " (stage "
+                              << dialog_.Session().stage.load() << ", notice \""
+                              << (notice != nullptr ? WideToUtf8(notice->GetText()) : "") << "\")";
                 dialog_.EndDialog(IDCANCEL);
             } else {
                 Poll(index, triesLeft - 1);
