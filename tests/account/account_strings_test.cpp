@@ -3,30 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
+
+#include "support/text_scan.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::set<std::string> Matches(const std::string& text, const std::regex& pattern) {
-    std::set<std::string> found;
-    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
-        found.insert((*it)[1].str());
-    }
-    return found;
-}
+using test_support::Matches;
+using test_support::ReadFile;
 
 TEST(AccountStrings, EveryKeyTheDialogsUseIsInBothTables) {
     const fs::path strings = TERVANE_SOURCE_DIR "res/skin/strings";

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
+
+#include "support/text_scan.h"
 
 #include "skin/skin_app.h"
 #include "skin/skin_dialog.h"
@@ -21,20 +21,8 @@ namespace fs = std::filesystem;
 
 const fs::path kSkinSource = TERVANE_SOURCE_DIR "res/skin";
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::set<std::string> Matches(const std::string& text, const std::regex& pattern) {
-    std::set<std::string> found;
-    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
-        found.insert((*it)[1].str());
-    }
-    return found;
-}
+using test_support::Matches;
+using test_support::ReadFile;
 
 std::set<std::string> TableKeys(const char* table) {
     return Matches(ReadFile(kSkinSource / "strings" / table), std::regex(R"(key="(IDS_\w+)\")"));
