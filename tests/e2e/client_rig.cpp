@@ -7,14 +7,13 @@
 
 #include "app/paths.h"
 #include "app/settings_store.h"
-#include "platform/clock.h"
 #include "platform/program_names.h"
 #include "platform/system_proxy_settings.h"
 #include "platform/tcp_server.h"
 #include "skin/skin_app.h"
 #include "skin/skin_resources.h"
 #include "skin/skin_testing.h"
-#include "webapi/bootstrap_tables.h"
+#include "support/demo_account_seed.h"
 #include "webapi/shared_server_list.h"
 
 namespace e2e {
@@ -241,23 +240,7 @@ void ClientTest::Seed(const fs::path& folder, int webPort) {
     if (!fs::exists(pac)) {
         fs::copy_file(fs::path(TERVANE_MODULE_DIR) / WideToUtf8(names::kPacTemplate), pac);
     }
-    CurrentWebServers().Assign({});
-    CurrentDomains().Assign({});
-    ServerProfile profile;
-    profile.webServers.push_back({L"127.0.0.1", false, webPort, webPort, L"", kNeverMeasured});
-    profile.domains.push_back({L"http://127.0.0.1:" + std::to_wstring(webPort), kNeverMeasured});
-    profile.mailServers.push_back({L"pop3", L"127.0.0.1", webPort, false, L"a", L"b"});
-    ASSERT_TRUE(RewriteFromProfile(profile));
-    const int64_t now = platform::NowSeconds();
-    SettingsStore::WriteTime(L"UpdateWebServerTime", now);
-    SettingsStore::WriteTime(L"PromptVersionTime", now);
-    SettingsStore::WriteTime(L"LoginTime", now);
-    SettingsStore::WriteText(L"Account", L"demo@tervane.test");
-    SettingsStore::WriteText(L"Password", L"demo123");
-    SettingsStore::WriteText(L"Session", L"S-9");
-    SettingsStore::WriteText(L"VpnAccount", L"vpn-demo");
-    SettingsStore::WriteText(L"VpnPassword", L"vpn-pass");
-    SettingsStore::WriteInt(L"LoginResult", 0);
+    test_support::SeedLoggedInDemoAccount(webPort);
     SettingsStore::WriteBool(L"OnCloseExit", true);
 }
 
