@@ -11,6 +11,7 @@
 #include "skin/skin_resources.h"
 #include "skin/skin_testing.h"
 #include "skin/skin_window.h"
+#include "skin_app_test.h"
 #include "support/demo_account_seed.h"
 #include "support/service_sim.h"
 #include "window_rig.h"
@@ -51,15 +52,8 @@ private:
     ConnectStageReceiver& stages_;
 };
 
-class ClientSessionTest : public ::testing::Test {
+class ClientSessionTest : public session_test::SkinAppTest {
 protected:
-    static void SetUpTestSuite() {
-        scope_ = new SkinUI::ApplicationScope(argc_, argv_);
-        SkinUI::Testing::UseFakeWebBackend();
-        ASSERT_TRUE(SkinUI::LoadMySkin(L"" TERVANE_MODULE_DIR, L"Tervane"));
-    }
-    static void TearDownTestSuite() { delete scope_; }
-
     // The client's database points at `port` only (web server, domain and mailbox), marked
     // fresh, with the demo account logged in and the version check done.
     void Seed(int port) {
@@ -106,10 +100,6 @@ protected:
 
     CallLog log_;
     test_support::TempFolder folder_;
-    static inline int argc_ = 1;
-    static inline char name_[11] = "main_tests";
-    static inline char* argv_[2] = {name_, nullptr};
-    static inline SkinUI::ApplicationScope* scope_ = nullptr;
 };
 
 TEST_F(ClientSessionTest, StartsUpConnectsToTheBestNodeAndDisconnects) {

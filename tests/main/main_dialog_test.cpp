@@ -10,26 +10,14 @@
 #include "skin/skin_resources.h"
 #include "skin/skin_testing.h"
 #include "skin/skin_webview.h"
+#include "skin_app_test.h"
 #include "window_rig.h"
 
 namespace {
 
 using session_test::WindowRig;
 
-class MainDialogTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        scope_ = new SkinUI::ApplicationScope(argc_, argv_);
-        SkinUI::Testing::UseFakeWebBackend();
-        ASSERT_TRUE(SkinUI::LoadMySkin(L"" TERVANE_MODULE_DIR, L"Tervane"));
-    }
-    static void TearDownTestSuite() { delete scope_; }
-
-    static inline int argc_ = 1;
-    static inline char name_[11] = "main_tests";
-    static inline char* argv_[2] = {name_, nullptr};
-    static inline SkinUI::ApplicationScope* scope_ = nullptr;
-};
+using MainDialogTest = session_test::SkinAppTest;
 
 // Every view the main controller addresses, in both layouts, of the kind it needs.
 TEST_F(MainDialogTest, LayoutCarriesEveryViewOfTheControllerAndCanBeSeen) {

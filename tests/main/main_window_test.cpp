@@ -13,6 +13,7 @@
 #include "skin/skin_resources.h"
 #include "skin/skin_testing.h"
 #include "skin/skin_window.h"
+#include "skin_app_test.h"
 #include "support/temp_folder.h"
 #include "window_rig.h"
 
@@ -21,15 +22,8 @@ namespace {
 using session_test::Node;
 using session_test::WindowRig;
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public session_test::SkinAppTest {
 protected:
-    static void SetUpTestSuite() {
-        scope_ = new SkinUI::ApplicationScope(argc_, argv_);
-        SkinUI::Testing::UseFakeWebBackend();
-        ASSERT_TRUE(SkinUI::LoadMySkin(L"" TERVANE_MODULE_DIR, L"Tervane"));
-    }
-    static void TearDownTestSuite() { delete scope_; }
-
     void SetUp() override { SetProcessPaths(folder_.WideFolder(), folder_.WideFolder()); }
 
     // Checks `condition` on the UI thread every 20 ms (at most 10 s), then runs `then` and
@@ -59,10 +53,6 @@ protected:
     }
 
     test_support::TempFolder folder_;
-    static inline int argc_ = 1;
-    static inline char name_[11] = "main_tests";
-    static inline char* argv_[2] = {name_, nullptr};
-    static inline SkinUI::ApplicationScope* scope_ = nullptr;
 };
 
 TEST_F(MainWindowTest, TheOneKeyButtonWithoutADefaultRouteEndsWithTheNetworkNotice) {
