@@ -2,11 +2,10 @@
 
 #include "app/strings.h"
 #include "main/connect_stages.h"
+#include "webapi/display_format.h"
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
-constexpr double kSecondsPerHour = 3600.0;
 constexpr double kBytesPerMebibyte = 1048576.0;
 // Enough left that no reminder is shown: more than this many MiB, or more seconds.
 constexpr double kReminderTrafficMiB = 199.99;
@@ -17,18 +16,11 @@ constexpr int32_t kMonthlyPlan = 2;
 }  // namespace
 
 std::wstring RemainingTimeText(int32_t seconds, const StringLookup& lookup) {
-    const double days = seconds / kSecondsPerDay;
-    const bool inHours = days < 1;
-    const std::wstring number = FormatText(L"%.2f", inHours ? seconds / kSecondsPerHour : days);
-    const std::wstring unit = lookup(inHours ? L"IDS_HOUR" : L"IDS_DAY");
-    return FormatText(L"%s%s", number.c_str(), unit.c_str());
+    return FormatRemainingTime(seconds, lookup(L"IDS_DAY"), lookup(L"IDS_HOUR"));
 }
 
 AccountAreaTexts AccountAreaFor(const BillingAnswer& answer, const StringLookup& lookup) {
-    const wchar_t* planKey = answer.billingType == kTrafficPlan   ? L"IDS_TRAFFIC_MEAL"
-                             : answer.billingType == kMonthlyPlan ? L"IDS_MONTHLY_MEAL"
-                                                                  : L"IDS_FREE_MEAL";
-    return {lookup(planKey), FormatSize(answer.traffic),
+    return {lookup(PlanNameKey(answer.billingType)), FormatSize(answer.traffic),
             RemainingTimeText(answer.duration, lookup)};
 }
 
